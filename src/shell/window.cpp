@@ -1,0 +1,76 @@
+#include "shell/window.h"
+
+#include "assets/catalogue.h"
+#include "platform.h"
+#include "screens/screens.h"
+#include "shell/game_state.h"
+
+namespace {
+
+void AddWindowButton(WindowHandle window, int32_t button) {
+  SetWindowStyle(window, GetWindowStyle(window) | button);
+  RedrawWindowFrame(window);
+}
+
+void OpenOrStop(int depth) {
+  if (!OpenDisplay(640, 480, depth, 60, 0)) StopWithError("cannot open a display: " + DisplayError());
+}
+
+void SwitchToFullscreen() {
+  CloseDisplay();
+  OpenOrStop(32);
+  game.displayMode = 1;
+}
+
+void ReturnToWindow() {
+  CloseDisplay();
+  OpenOrStop(0);
+  CentreWindow();
+  game.displayMode = 2;
+  FlushKeys();
+}
+
+}  // namespace
+
+void CentreWindow() {
+  WindowHandle window = FindGameWindow(gameTitle);
+  TRect desktop = DesktopRect();
+  MoveWindow(window, desktop.right / 2 - 320, desktop.bottom / 2 - 240);
+  AddWindowButton(window, styleMinimiseBox);
+  AddWindowButton(window, styleMaximiseBox);
+  game.windowHandle = window;
+}
+
+void HandleEvents() {
+  int id = TakeEvent();
+  if (id == eventMouseLeave) ShowPointer();
+  if (id == eventMouseEnter) HidePointer();
+}
+
+void HandleKeys() {
+  if (WindowMaximised(game.windowHandle)) SwitchToFullscreen();
+
+  if (KeyHits(keyEsc) != 0) {
+    if (game.displayMode == 1) {
+      ReturnToWindow();
+    } else if (game.onTitle == 0 && game.gameOver == 0) {
+      LeaveBoard();
+    } else if (game.gameOver == 1) {
+      ResetGame();
+    } else if (game.onTitle == 1) {
+      QuitFromTitle();
+    }
+    FlushKeys();
+  }
+
+  if (KeyHits(keySpace) != 0 && game.gameOver == 1) {
+    ResetGame();
+    FlushKeys();
+  }
+
+  if (KeyHits(keyF1) != 0) {
+    game.smoothImages = game.smoothImages == 0 ? 1 : 0;
+    LoadImages(game.smoothImages);
+    FlushKeys();
+  }
+}
