@@ -1,0 +1,234 @@
+// WAV and Ogg Vorbis decoding into 16-bit samples held whole in memory.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "sound.h"
+
+namespace {
+
+// Ten minutes at 48 kHz: more than any track, little enough that a lying header cannot
+// take the machine's memory.
+constexpr size_t maxSoundFrames = 48000u * 600u;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool Refuse(std::string& error, std::string reason) {
+  error = std::move(reason);
+  return false;
+}
+
+struct WavFormat {
+  uint16_t tag = 0;
+  uint16_t channels = 0;
+  uint32_t rate = 0;
+  uint16_t bits = 0;
+};
+
+bool Supported(const WavFormat& f, std::string& error) {
+  const std::string unsupported = "unsupported WAV format: ";
+  if (f.tag != 1) {
+    return Refuse(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
+  }
+  if (f.bits != 8 && f.bits != 16) {
+    return Refuse(error, unsupported + std::to_string(f.bits) + " bits");
+  }
+  if (f.channels != 1 && f.channels != 2) {
+    return Refuse(error, unsupported + std::to_string(f.channels) + " channels");
+  }
+  if (f.rate == 0 || f.rate > INT_MAX) {
+    return Refuse(error, unsupported + "rate " + std::to_string(f.rate) + " Hz");
+  }
+  return true;
+}
+
+// Ogg pages read straight from the file's bytes in memory.
+struct OggSource {
+  const uint8_t* data;
+  size_t size;
+  size_t offset;
+};
+
+size_t ReadOgg(void* into, size_t size, size_t count, void* source) {
+  auto* s = static_cast<OggSource*>(source);
+  if (size == 0) return 0;
+  size_t items = std::min(count, (s->size - s->offset) / size);
+  if (items == 0) return 0;
+  std::memcpy(into, s->data + s->offset, items * size);
+  s->offset += items * size;
+  return items;
+}
+
+int SeekOgg(void* source, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<OggSource*>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->offset)
+                     : static_cast<ogg_int64_t>(s->size);
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  if (offset < -base || offset > static_cast<ogg_int64_t>(s->size) - base) return -1;
+  s->offset = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+long TellOgg(void* source) { return static_cast<long>(static_cast<OggSource*>(source)->offset); }
+
+int CloseOgg(void*) { return 0; }
+
+// Whether the first packet of the stream is a Vorbis identification header.
+bool StartsAsVorbis(const uint8_t* data, size_t size) {
+  constexpr size_t largestPage = 65307;
+  const size_t head = std::min(size, largestPage);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(head));
+  bool vorbis = false;
+  if (buffer && head > 0) {
+    std::memcpy(buffer, data, head);
+    ogg_sync_wrote(&sync, static_cast<long>(head));
+    ogg_page page;
+    if (ogg_sync_pageout(&sync, &page) == 1) {
+      ogg_stream_state stream;
+      ogg_stream_init(&stream, ogg_page_serialno(&page));
+      ogg_packet packet;
+      if (ogg_stream_pagein(&stream, &page) == 0 && ogg_stream_packetout(&stream, &packet) == 1) {
+        vorbis = vorbis_synthesis_idheader(&packet) == 1;
+      }
+      ogg_stream_clear(&stream);
+    }
+  }
+  ogg_sync_clear(&sync);
+  return vorbis;
+}
+
+std::string OpenFailure(int code, const uint8_t* data, size_t size) {
+  switch (code) {
+    case OV_ENOTVORBIS:
+      // vorbisfile says the same of a stream whose headers are cut short.
+      return StartsAsVorbis(data, size) ? "incomplete Vorbis headers" : "not an Ogg Vorbis file";
+    case OV_EBADHEADER: return "bad Vorbis header";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EREAD: return "truncated";
+    default: return "corrupt Ogg Vorbis file";
+  }
+}
+
+// Every link of the stream must agree with the first: the mixer knows one layout a sound.
+bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& error) {
+  const long links = ov_streams(&file);
+  for (long link = 0; link < links; ++link) {
+    const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+    if (!info) return Refuse(error, "corrupt Ogg Vorbis file");
+    if (info->channels != 1 && info->channels != 2) {
+      return Refuse(error,
+                    "unsupported Ogg Vorbis: " + std::to_string(info->channels) + " channels");
+    }
+    if (info->rate < 1 || info->rate > INT_MAX) {
+      return Refuse(error, "unsupported Ogg Vorbis: rate " + std::to_string(info->rate) + " Hz");
+    }
+    if (link == 0) {
+      channels = info->channels;
+      rate = static_cast<int>(info->rate);
+    } else if (info->channels != channels || info->rate != rate) {
+      return Refuse(error, "unsupported Ogg Vorbis: links of different layouts");
+    }
+  }
+  return true;
+}
+
+bool DecodeOpened(OggVorbis_File& file, Sound& out, std::string& error) {
+  int channels = 0, rate = 0;
+  if (!CheckLinks(file, channels, rate, error)) return false;
+  const size_t maxSamples = maxSoundFrames * static_cast<size_t>(channels);
+  std::vector<int16_t> samples;
+  const ogg_int64_t total = ov_pcm_total(&file, -1);
+  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
+  if (total > 0) samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels));
+
+  const ogg_int64_t start = ov_pcm_tell(&file);
+  char block[8192];
+  for (;;) {
+    int link = 0;
+    const long got = ov_read(&file, block, sizeof block, 0, 2, 1, &link);
+    if (got == 0) break;
+    if (got < 0) {
+      // A hole: what was decoded before the damage stands, if there is any.
+      if (samples.empty()) return Refuse(error, "corrupt Ogg Vorbis data");
+      break;
+    }
+    const size_t count = static_cast<size_t>(got) / 2;
+    // A damaged first page is dropped without a hole; the position then jumps at the end
+    // of the next page, and everything decoded so far came from the wrong place.
+    const auto frames = static_cast<ogg_int64_t>((samples.size() + count) / channels);
+    if (ov_pcm_tell(&file) != start + frames) return Refuse(error, "corrupt Ogg Vorbis data");
+    if (count > maxSamples - samples.size()) return Refuse(error, "too long");
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
+    for (size_t i = 0; i < count; ++i) samples.push_back(static_cast<int16_t>(Le16(bytes + 2 * i)));
+  }
+  if (samples.empty()) return Refuse(error, "no audio data");
+  out.rate = rate;
+  out.channels = channels;
+  out.samples = std::move(samples);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    return Refuse(error, "not a WAV file");
+  }
+  size_t at = 12;
+  if (size - at < 8) return Refuse(error, "truncated");
+  if (std::memcmp(data + at, "fmt ", 4) != 0) return Refuse(error, "no fmt chunk first");
+  const uint32_t formatLength = Le32(data + at + 4);
+  if (formatLength < 16) return Refuse(error, "bad fmt chunk");
+  if (formatLength > size - at - 8) return Refuse(error, "truncated");
+  const uint8_t* f = data + at + 8;
+  WavFormat format{Le16(f), Le16(f + 2), Le32(f + 4), Le16(f + 14)};
+  if (!Supported(format, error)) return false;
+
+  // A chunk of odd length is followed by one pad byte, as RIFF lays chunks out on even offsets.
+  auto skip = [&](uint32_t length) {
+    at += 8 + static_cast<size_t>(length);
+    if ((length & 1) && at < size) ++at;
+  };
+  skip(formatLength);
+  for (;;) {
+    if (size - at < 8) return Refuse(error, "no data chunk");
+    const uint32_t length = Le32(data + at + 4);
+    if (length > size - at - 8) return Refuse(error, "truncated");
+    if (std::memcmp(data + at, "data", 4) == 0) break;
+    skip(length);
+  }
+  const uint8_t* bytes = data + at + 8;
+  const size_t bytesPerSample = format.bits / 8u;
+  const size_t frames = Le32(data + at + 4) / (bytesPerSample * format.channels);
+  std::vector<int16_t> samples(frames * format.channels);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = format.bits == 8 ? static_cast<int16_t>((bytes[i] - 128) * 256)
+                                  : static_cast<int16_t>(Le16(bytes + 2 * i));
+  }
+  out.rate = static_cast<int>(format.rate);
+  out.channels = format.channels;
+  out.samples = std::move(samples);
+  return true;
+}
+
+bool DecodeOgg(const uint8_t* data, size_t size, Sound& out, std::string& error) {
+  OggSource source{data, size, 0};
+  const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
+  OggVorbis_File file;
+  const int opened = ov_open_callbacks(&source, &file, nullptr, 0, callbacks);
+  if (opened < 0) return Refuse(error, OpenFailure(opened, data, size));
+  const bool decoded = DecodeOpened(file, out, error);
+  ov_clear(&file);
+  return decoded;
+}

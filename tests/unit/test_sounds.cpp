@@ -1,0 +1,476 @@
+// WAV and Ogg Vorbis decoding and sound loads, on files built here.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "sound.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v & 0xffff);
+  Put16(b, v >> 16);
+}
+void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+struct Chunk {
+  const char* tag;
+  Bytes body;
+  uint32_t statedLength = 0;  // 0: the body's own length
+};
+
+struct WavFile {
+  uint16_t tag = 1;
+  uint16_t channels = 1;
+  uint32_t rate = 22050;
+  uint16_t bits = 16;
+  Bytes formatExtra;
+  std::vector<Chunk> chunks;
+};
+
+// RIFF, length, WAVE, "fmt ", then the chunks, each odd one followed by its pad byte.
+Bytes WriteWav(const WavFile& w) {
+  Bytes b;
+  PutTag(b, "RIFF");
+  Put32(b, 0);
+  PutTag(b, "WAVE");
+  PutTag(b, "fmt ");
+  Put32(b, static_cast<uint32_t>(16 + w.formatExtra.size()));
+  Put16(b, w.tag);
+  Put16(b, w.channels);
+  Put32(b, w.rate);
+  Put32(b, w.rate * w.channels * w.bits / 8);
+  Put16(b, static_cast<uint16_t>(w.channels * w.bits / 8));
+  Put16(b, w.bits);
+  b.insert(b.end(), w.formatExtra.begin(), w.formatExtra.end());
+  for (const Chunk& c : w.chunks) {
+    PutTag(b, c.tag);
+    Put32(b, c.statedLength ? c.statedLength : static_cast<uint32_t>(c.body.size()));
+    b.insert(b.end(), c.body.begin(), c.body.end());
+    if (c.body.size() % 2) b.push_back(0);
+  }
+  Bytes riffLength;
+  Put32(riffLength, static_cast<uint32_t>(b.size() - 8));
+  std::copy(riffLength.begin(), riffLength.end(), b.begin() + 4);
+  return b;
+}
+
+Bytes Samples16(std::initializer_list<int16_t> values) {
+  Bytes b;
+  for (int16_t v : values) Put16(b, static_cast<uint16_t>(v));
+  return b;
+}
+
+struct WavAccepted {
+  const char* name;
+  WavFile file;
+  int channels;
+  std::vector<int16_t> samples;
+};
+
+TEST(DecodeWav, AcceptsPcmOfOneOrTwoChannelsAndEightOrSixteenBits) {
+  const Bytes ramp = Samples16({0, 1000, -1000, 32767, -32768});
+  WavFile mono;
+  mono.chunks = {{"data", ramp}};
+  WavFile eightBit;
+  eightBit.bits = 8;
+  eightBit.chunks = {{"data", {0, 128, 255, 1}}};
+  WavFile stereo;
+  stereo.channels = 2;
+  stereo.chunks = {{"data", Samples16({1, -1, 2, -2})}};
+  WavFile oddChunk;
+  oddChunk.chunks = {{"LIST", {'a', 'b', 'c'}}, {"fact", {1, 2, 3, 4, 5}}, {"data", ramp}};
+  WavFile longFormat;
+  longFormat.formatExtra = {0, 0};
+  longFormat.chunks = {{"data", ramp}};
+  WavFile partFrame;
+  partFrame.channels = 2;
+  partFrame.chunks = {{"data", Samples16({5, 6, 7})}};
+
+  const std::vector<int16_t> rampValues = {0, 1000, -1000, 32767, -32768};
+  const WavAccepted cases[] = {
+      {"16-bit mono", mono, 1, rampValues},
+      {"8-bit, unsigned", eightBit, 1, {-32768, 0, 32512, -32512}},
+      {"16-bit stereo", stereo, 2, {1, -1, 2, -2}},
+      {"odd-sized chunks before data", oddChunk, 1, rampValues},
+      {"fmt longer than 16 bytes", longFormat, 1, rampValues},
+      {"a part frame at the end", partFrame, 2, {5, 6}},
+  };
+  for (const WavAccepted& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteWav(c.file);
+    Sound sound;
+    std::string error;
+    ASSERT_TRUE(DecodeWav(file.data(), file.size(), sound, error)) << error;
+    EXPECT_EQ(sound.rate, 22050);
+    EXPECT_EQ(sound.channels, c.channels);
+    EXPECT_EQ(sound.samples, c.samples);
+  }
+}
+
+TEST(DecodeWav, RejectsWhatItCannotPlayWithItsReason) {
+  auto with = [](std::function<void(WavFile&)> change) {
+    WavFile w;
+    w.chunks = {{"data", Samples16({1, 2})}};
+    change(w);
+    return WriteWav(w);
+  };
+  Bytes notWave = with([](WavFile&) {});
+  std::memcpy(notWave.data() + 8, "AVI ", 4);
+  Bytes listFirst = with([](WavFile&) {});
+  std::memcpy(listFirst.data() + 12, "LIST", 4);
+  Bytes shortFormat = with([](WavFile&) {});
+  shortFormat[16] = 14;
+  Bytes header = with([](WavFile&) {});
+  header.resize(30);
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* error;
+  } cases[] = {
+      {"24 bits", with([](WavFile& w) { w.bits = 24; }), "unsupported WAV format: 24 bits"},
+      {"3 channels", with([](WavFile& w) { w.channels = 3; }),
+       "unsupported WAV format: 3 channels"},
+      {"no channels", with([](WavFile& w) { w.channels = 0; }),
+       "unsupported WAV format: 0 channels"},
+      {"float", with([](WavFile& w) { w.tag = 3; }),
+       "unsupported WAV format: compressed (format 3)"},
+      {"ADPCM", with([](WavFile& w) { w.tag = 2; }),
+       "unsupported WAV format: compressed (format 2)"},
+      {"rate 0", with([](WavFile& w) { w.rate = 0; }), "unsupported WAV format: rate 0 Hz"},
+      {"no data", with([](WavFile& w) { w.chunks = {{"LIST", {1, 2, 3}}}; }), "no data chunk"},
+      {"data past the end",
+       with([](WavFile& w) { w.chunks = {{"data", Samples16({1, 2}), 6}}; }), "truncated"},
+      {"chunk past the end",
+       with([](WavFile& w) { w.chunks = {{"LIST", {1, 2}, 1000}, {"data", {}}}; }), "truncated"},
+      {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a WAV file"},
+      {"not WAVE", notWave, "not a WAV file"},
+      {"empty", Bytes{}, "not a WAV file"},
+      {"fmt not first", listFirst, "no fmt chunk first"},
+      {"fmt too short", shortFormat, "bad fmt chunk"},
+      {"cut in fmt", header, "truncated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sound sound;
+    std::string error;
+    EXPECT_FALSE(DecodeWav(c.file.data(), c.file.size(), sound, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(DecodeWav, RejectsEveryTruncation) {
+  WavFile w;
+  w.chunks = {{"LIST", {'x'}}, {"data", Samples16({1, 2, 3, 4})}};
+  const Bytes whole = WriteWav(w);
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    // A copy of exactly the prefix, so that a read past it is caught by the sanitizers.
+    const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    Sound sound;
+    std::string error;
+    EXPECT_FALSE(DecodeWav(prefix.data(), prefix.size(), sound, error)) << "cut at " << cut;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// ---- Ogg Vorbis ---------------------------------------------------------------------------
+
+// Encodes frames of interleaved float samples (-1 .. 1) with libvorbisenc.
+Bytes EncodeOgg(int channels, int rate, const std::vector<float>& samples) {
+  Bytes out;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.4f), 0);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 77);
+
+  ogg_page page;
+  auto take = [&](const ogg_page& p) {
+    out.insert(out.end(), p.header, p.header + p.header_len);
+    out.insert(out.end(), p.body, p.body + p.body_len);
+  };
+  ogg_packet header, commentPacket, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebooks);
+  while (ogg_stream_flush(&stream, &page)) take(page);
+
+  const size_t frames = samples.size() / static_cast<size_t>(channels);
+  const size_t blockFrames = 1024;
+  for (size_t done = 0; done <= frames;) {
+    const size_t count = std::min(blockFrames, frames - done);
+    if (count == 0) {
+      vorbis_analysis_wrote(&dsp, 0);
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+      for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(done + i) * channels + c];
+      }
+      vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page)) take(page);
+      }
+    }
+    if (count == 0) break;
+    done += count;
+  }
+  while (ogg_stream_flush(&stream, &page)) take(page);
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+constexpr double pi = 3.14159265358979323846;
+
+std::vector<float> Tone(int channels, int rate, int frames, double hertz, int silentChannel = -1) {
+  std::vector<float> samples;
+  for (int i = 0; i < frames; ++i) {
+    const float v = static_cast<float>(0.5 * std::sin(2 * pi * hertz * i / rate));
+    for (int c = 0; c < channels; ++c) samples.push_back(c == silentChannel ? 0.0f : v);
+  }
+  return samples;
+}
+
+double Rms(const Sound& s, int channel) {
+  double sum = 0;
+  const size_t frames = s.FrameCount();
+  for (size_t i = 0; i < frames; ++i) {
+    const double v = s.samples[i * s.channels + channel] / 32768.0;
+    sum += v * v;
+  }
+  return std::sqrt(sum / static_cast<double>(frames));
+}
+
+int Crossings(const Sound& s) {
+  int count = 0;
+  for (size_t i = 1; i < s.FrameCount(); ++i) {
+    if ((s.samples[(i - 1) * s.channels] < 0) != (s.samples[i * s.channels] < 0)) ++count;
+  }
+  return count;
+}
+
+TEST(DecodeOgg, RoundTripKeepsLengthRateAndTone) {
+  const Bytes file = EncodeOgg(1, 22050, Tone(1, 22050, 22050, 441));
+  Sound sound;
+  std::string error;
+  ASSERT_TRUE(DecodeOgg(file.data(), file.size(), sound, error)) << error;
+  EXPECT_EQ(sound.rate, 22050);
+  EXPECT_EQ(sound.channels, 1);
+  EXPECT_EQ(sound.FrameCount(), 22050u);
+  EXPECT_NEAR(Rms(sound, 0), 0.5 / std::sqrt(2.0), 0.03);
+  EXPECT_NEAR(Crossings(sound), 882, 10);
+}
+
+TEST(DecodeOgg, StereoKeepsItsSidesApart) {
+  const Bytes file = EncodeOgg(2, 44100, Tone(2, 44100, 11025, 300, 1));
+  Sound sound;
+  std::string error;
+  ASSERT_TRUE(DecodeOgg(file.data(), file.size(), sound, error)) << error;
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.FrameCount(), 11025u);
+  EXPECT_NEAR(Rms(sound, 0), 0.5 / std::sqrt(2.0), 0.03);
+  EXPECT_LT(Rms(sound, 1), 0.02);
+}
+
+TEST(DecodeOgg, RejectsMoreThanTwoChannels) {
+  const Bytes file = EncodeOgg(3, 22050, Tone(3, 22050, 4096, 441));
+  Sound sound;
+  std::string error;
+  EXPECT_FALSE(DecodeOgg(file.data(), file.size(), sound, error));
+  EXPECT_EQ(error, "unsupported Ogg Vorbis: 3 channels");
+}
+
+// One Ogg page holding a packet that no Vorbis decoder takes for a header.
+Bytes NotVorbisOgg() {
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 5);
+  unsigned char body[] = "\x80theora-ish header, not vorbis";
+  ogg_packet packet{};
+  packet.packet = body;
+  packet.bytes = sizeof body;
+  packet.b_o_s = 1;
+  ogg_stream_packetin(&stream, &packet);
+  Bytes out;
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page)) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  }
+  ogg_stream_clear(&stream);
+  return out;
+}
+
+TEST(DecodeOgg, RejectsWhatIsNotVorbis) {
+  const Bytes cases[] = {NotVorbisOgg(), Bytes{'O', 'g', 'g', 'S', 0, 2, 0, 0}, Bytes{}};
+  for (const Bytes& file : cases) {
+    Sound sound;
+    std::string error;
+    EXPECT_FALSE(DecodeOgg(file.data(), file.size(), sound, error));
+    EXPECT_FALSE(error.empty());
+  }
+  Sound sound;
+  std::string error;
+  const Bytes& notVorbis = cases[0];
+  DecodeOgg(notVorbis.data(), notVorbis.size(), sound, error);
+  EXPECT_EQ(error, "not an Ogg Vorbis file");
+}
+
+TEST(DecodeOgg, HeadersCutShortAreSaidToBe) {
+  const Bytes whole = EncodeOgg(1, 22050, Tone(1, 22050, 2205, 441));
+  const Bytes firstPages(whole.begin(), whole.begin() + 100);
+  Sound sound;
+  std::string error;
+  EXPECT_FALSE(DecodeOgg(firstPages.data(), firstPages.size(), sound, error));
+  EXPECT_EQ(error, "incomplete Vorbis headers");
+}
+
+TEST(DecodeOgg, DamageKeepsOnlyWhatCameBeforeIt) {
+  // Noise keeps the stream from packing into a page or two.
+  std::vector<float> samples = Tone(1, 22050, 4 * 22050, 441);
+  uint32_t seed = 1;
+  for (float& v : samples) {
+    seed = seed * 1103515245u + 12345u;
+    v += static_cast<float>(seed >> 24) / 2560.0f;
+  }
+  const Bytes whole = EncodeOgg(1, 22050, samples);
+  Sound full;
+  std::string error;
+  ASSERT_TRUE(DecodeOgg(whole.data(), whole.size(), full, error));
+
+  auto check = [&](const Bytes& damaged, const std::string& what) {
+    SCOPED_TRACE(what);
+    Sound sound;
+    std::string reason;
+    if (!DecodeOgg(damaged.data(), damaged.size(), sound, reason)) {
+      EXPECT_FALSE(reason.empty());
+      return false;
+    }
+    if (sound.FrameCount() > full.FrameCount()) {
+      ADD_FAILURE() << "decoded more than the whole stream";
+      return true;
+    }
+    EXPECT_TRUE(std::equal(sound.samples.begin(), sound.samples.end(), full.samples.begin()));
+    return true;
+  };
+  int decodedCuts = 0;
+  for (size_t cut = 0; cut < whole.size(); cut += 293) {
+    const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    if (check(prefix, "cut at " + std::to_string(cut))) ++decodedCuts;
+  }
+  EXPECT_GT(decodedCuts, 0);  // a stream cut in its audio keeps its beginning
+  int decodedFlips = 0;
+  for (size_t at = 0; at < whole.size(); at += 401) {
+    Bytes flipped = whole;
+    flipped[at] ^= 0x21;
+    if (check(flipped, "byte " + std::to_string(at) + " flipped")) ++decodedFlips;
+  }
+  EXPECT_GT(decodedFlips, 0);  // damage after the first pages keeps what came before it
+}
+
+// ---- loading from files ------------------------------------------------------------------
+
+class LoadSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quendrel-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+    std::filesystem::create_directory("sfx");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  static void Put(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(LoadSoundTest, TellsWavFromOggByContent) {
+  WavFile w;
+  w.chunks = {{"data", Samples16({3, 4, 5})}};
+  Put("sfx/hit.ogg", WriteWav(w));
+  Put("sfx/title.wav", EncodeOgg(2, 44100, Tone(2, 44100, 4410, 300)));
+
+  SoundHandle hit = LoadSound("sfx/hit.ogg", soundOnce);
+  ASSERT_TRUE(hit) << LoadError();
+  EXPECT_EQ(hit->path, "sfx/hit.ogg");
+  EXPECT_FALSE(hit->loops);
+  EXPECT_EQ(hit->samples, (std::vector<int16_t>{3, 4, 5}));
+
+  SoundHandle title = LoadSound("sfx/title.wav", soundLoops);
+  ASSERT_TRUE(title) << LoadError();
+  EXPECT_TRUE(title->loops);
+  EXPECT_EQ(title->channels, 2);
+  EXPECT_EQ(title->rate, 44100);
+  EXPECT_EQ(title->FrameCount(), 4410u);
+}
+
+TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
+  WavFile deep;
+  deep.bits = 24;
+  deep.chunks = {{"data", Bytes(6, 0)}};
+  Put("sfx/hit.wav", WriteWav(deep));
+  Put("sfx/won.wav", {'I', 'D', '3', 4, 0, 0, 0, 0});
+  Put("sfx/out.wav", {});
+  std::filesystem::create_directory("sfx/end.ogg");
+  Put("sfx/song1.ogg", NotVorbisOgg());
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"sfx/drop.wav", "sfx/drop.wav: cannot open: No such file or directory"},
+      {"sfx/end.ogg", "sfx/end.ogg: cannot open: Is a directory"},
+      {"sfx/hit.wav", "sfx/hit.wav: unsupported WAV format: 24 bits"},
+      {"sfx/won.wav", "sfx/won.wav: not a WAV or Ogg Vorbis file"},
+      {"sfx/out.wav", "sfx/out.wav: not a WAV or Ogg Vorbis file"},
+      {"sfx/song1.ogg", "sfx/song1.ogg: not an Ogg Vorbis file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadSound(c.path, soundOnce), nullptr) << c.path;
+    EXPECT_EQ(LoadError(), c.error);
+  }
+}
+
+}  // namespace
