@@ -1,0 +1,173 @@
+#include "sfx_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sfx_sequencer.h"
+
+namespace sfx {
+
+namespace {
+
+// Stored as PCM, effects need no room for an encoder's overshoot: they peak just under -1 dBFS.
+constexpr float kEffectCeilingDb = -1.6f;
+
+int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+
+Voice Tone(Wave wave, float attack, float decay, float sustain, float release, float gain) {
+  Voice v;
+  v.wave = wave;
+  v.envelope = {attack, decay, sustain, release};
+  v.gain = gain;
+  return v;
+}
+
+void Strike(const Voice& voice, float pitch, float velocity, float at, float held, uint32_t seed,
+            Take& take) {
+  Play(voice, pitch, velocity, Frames(at), std::max(1, Frames(held)), seed, take);
+}
+
+// One knock of bone: a hollow body, a bright ring above it and a burst of grit.
+void Clack(float at, float pitch, float velocity, float pan, float length, uint32_t seed,
+           Take& take) {
+  Voice body = Tone(Wave::Triangle, 0.0003f, 0.022f * length, 0.0f, 0.015f, 0.8f);
+  body.punch = 7;
+  body.punchTime = 0.004f;
+  body.pan = pan;
+  Voice ring = Tone(Wave::Triangle, 0.0003f, 0.011f * length, 0.0f, 0.01f, 0.45f);
+  ring.punch = 3;
+  ring.punchTime = 0.003f;
+  ring.pan = pan;
+  Voice grit = Tone(Wave::Noise, 0.0002f, 0.005f * length, 0.0f, 0.008f, 0.7f);
+  grit.highpass = 1200;
+  grit.lowpass = 7000;
+  grit.pan = pan;
+  Strike(body, pitch, velocity, at, 0.03f * length, seed, take);
+  Strike(ring, pitch + 15.5f, velocity, at, 0.02f * length, seed + 1, take);
+  Strike(grit, 127, velocity, at, 0.01f * length, seed + 2, take);
+}
+
+// Brings an effect to its loudness, judged over its loudest moment, and ends it at rest.
+// Drive rounds off the first instant of a strike, so a short sound carries its weight in its
+// body rather than in one spike.
+void Finish(Take& take, float drive, float loudnessDb) {
+  const float peak = Peak(take);
+  if (peak <= 0) return;
+  for (int i = 0; i < take.frames; ++i) {
+    take.left[i] = std::tanh(drive * take.left[i] / peak);
+    take.right[i] = std::tanh(drive * take.right[i] / peak);
+  }
+  float inLeft = 0, inRight = 0, outLeft = 0, outRight = 0;  // a blocker of any slow drift
+  for (int i = 0; i < take.frames; ++i) {
+    outLeft = take.left[i] - inLeft + 0.998f * outLeft;
+    outRight = take.right[i] - inRight + 0.998f * outRight;
+    inLeft = take.left[i];
+    inRight = take.right[i];
+    take.left[i] = outLeft;
+    take.right[i] = outRight;
+  }
+  const float gain = FromDb(loudnessDb) / LoudestMoment(take);
+  const int fade = std::min(take.frames, Frames(0.005f));
+  for (int i = 0; i < take.frames; ++i) {
+    const float tail =
+        std::min(1.0f, static_cast<float>(take.frames - 1 - i) / static_cast<float>(fade));
+    take.left[i] *= gain * tail;
+    take.right[i] *= gain * tail;
+  }
+  Limit(take, FromDb(kEffectCeilingDb));
+}
+
+}  // namespace
+
+Take HitSound() {
+  Take take(Frames(0.08f), false);
+  Clack(0.0f, 79, 1.0f, 0.0f, 1.0f, 11, take);
+  Voice knock = Tone(Wave::Triangle, 0.0005f, 0.018f, 0.0f, 0.02f, 0.45f);
+  knock.punch = 12;
+  knock.punchTime = 0.008f;
+  Strike(knock, 55, 1.0f, 0.0f, 0.03f, 14, take);
+  Finish(take, 3.0f, -8.0f);
+  return take;
+}
+
+Take DropSound() {
+  Take take(Frames(0.3f), false);
+  Noise chance(2024);
+  Voice thock = Tone(Wave::Triangle, 0.0005f, 0.03f, 0.0f, 0.03f, 0.5f);
+  thock.punch = 10;
+  thock.punchTime = 0.01f;
+  Strike(thock, 50, 1.0f, 0.0f, 0.04f, 3, take);
+  // The knocks come faster and fainter as the rattle settles.
+  float at = 0.004f, gap = 0.034f, velocity = 1.0f;
+  for (uint32_t knock = 0; at < 0.26f; ++knock) {
+    const float pitch = 76 + 8 * chance.Uniform();
+    const float pan = 0.5f * chance.Signed();
+    Clack(at, pitch, velocity, pan, 0.55f + 0.3f * chance.Uniform(), 100 + 3 * knock, take);
+    at += gap * (0.85f + 0.3f * chance.Uniform());
+    gap *= 0.9f;
+    velocity *= 0.88f;
+  }
+  Finish(take, 3.0f, -8.5f);
+  return take;
+}
+
+Take WonSound() {
+  Take take(Frames(0.8f), false);
+  Noise chance(777);
+  const float rising[] = {79, 84, 88, 91, 96, 100};  // G5 up to E7, a C major arpeggio
+  for (int i = 0; i < 6; ++i) {
+    const float at = 0.055f * static_cast<float>(i);
+    Voice bell = Tone(Wave::Pulse, 0.001f, 0.16f, 0.0f, 0.2f, 0.34f);
+    bell.duty = 0.25f;
+    bell.lowpass = 9000;
+    bell.pan = i % 2 ? 0.3f : -0.3f;
+    Strike(bell, rising[i], 1.0f, at, 0.12f, 0, take);
+    Voice metal = Tone(Wave::Triangle, 0.0005f, 0.07f, 0.0f, 0.08f, 0.16f);
+    metal.pan = -bell.pan;
+    Strike(metal, rising[i] + 17.6f, 1.0f, at, 0.06f, 0, take);
+  }
+  Voice shine = Tone(Wave::Pulse, 0.002f, 0.25f, 0.0f, 0.3f, 0.3f);
+  shine.duty = 0.125f;
+  shine.vibrato = 0.35f;
+  shine.vibratoRate = 11;
+  shine.vibratoDelay = 0.02f;
+  shine.lowpass = 9000;
+  for (float pitch : {96.0f, 100.0f, 103.0f}) Strike(shine, pitch, 0.8f, 0.33f, 0.12f, 0, take);
+  // Coins landing: short high pings scattered after the rise.
+  for (uint32_t coin = 0; coin < 12; ++coin) {
+    const float at = 0.08f + 0.55f * chance.Uniform();
+    Voice ping =
+        Tone(Wave::Triangle, 0.0003f, 0.02f + 0.02f * chance.Uniform(), 0.0f, 0.03f, 0.14f);
+    ping.pan = 0.8f * chance.Signed();
+    Strike(ping, 98 + 10 * chance.Uniform(), 1.0f - at, at, 0.03f, 0, take);
+  }
+  Finish(take, 1.5f, -8.5f);
+  return take;
+}
+
+Take OutSound() {
+  Take take(Frames(0.7f), false);
+  Voice chirp = Tone(Wave::Pulse, 0.002f, 0.1f, 0.8f, 0.02f, 0.5f);
+  chirp.duty = 0.5f;
+  chirp.glide = 40;
+  chirp.lowpass = 3500;
+  Strike(chirp, 67, 1.0f, 0.0f, 0.07f, 0, take);
+
+  Voice fall = Tone(Wave::Pulse, 0.004f, 0.3f, 0.75f, 0.08f, 0.5f);
+  fall.duty = 0.5f;
+  fall.dutyDrift = -0.55f;
+  fall.glide = -30;
+  fall.vibrato = 0.6f;
+  fall.vibratoRate = 8;
+  fall.vibratoDelay = 0.04f;
+  fall.lowpass = 3000;
+  Strike(fall, 72, 1.0f, 0.11f, 0.48f, 0, take);
+  Voice under = fall;
+  under.wave = Wave::Triangle;
+  under.gain = 0.35f;
+  Strike(under, 60, 1.0f, 0.11f, 0.48f, 0, take);
+  Finish(take, 1.0f, -8.0f);
+  return take;
+}
+
+}  // namespace sfx

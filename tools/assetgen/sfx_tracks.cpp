@@ -1,0 +1,329 @@
+#include "sfx_tracks.h"
+
+#include <string>
+
+namespace sfx {
+
+namespace {
+
+Envelope Shape(float attack, float decay, float sustain, float release) {
+  return {attack, decay, sustain, release};
+}
+
+Part Layer(const Voice& voice, std::vector<Note> notes, float gate = 0.9f, float echo = 0) {
+  Part part;
+  part.voice = voice;
+  part.notes = std::move(notes);
+  part.gate = gate;
+  part.echo = echo;
+  return part;
+}
+
+// Notes off the beat a little softer than those on it, as a player would.
+std::vector<Note> Phrased(std::vector<Note> notes, int stepsPerBeat, float offBeat) {
+  for (Note& note : notes) {
+    if (note.step % stepsPerBeat != 0) note.velocity *= offBeat;
+  }
+  return notes;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Drums shared by the songs, tuned per song by pitch and gain.
+
+Voice LowDrum(float gain) {
+  Voice v;
+  v.wave = Wave::Triangle;
+  v.envelope = Shape(0.001f, 0.16f, 0.0f, 0.12f);
+  v.punch = 14;
+  v.punchTime = 0.025f;
+  v.gain = gain;
+  return v;
+}
+
+Voice DrumSkin(float gain) {
+  Voice v;
+  v.wave = Wave::Noise;
+  v.envelope = Shape(0.0005f, 0.025f, 0.0f, 0.04f);
+  v.lowpass = 1800;
+  v.gain = gain;
+  return v;
+}
+
+Voice Shaker(float gain, float pan) {
+  Voice v;
+  v.wave = Wave::Noise;
+  v.envelope = Shape(0.002f, 0.035f, 0.0f, 0.04f);
+  v.highpass = 5000;
+  v.gain = gain;
+  v.pan = pan;
+  return v;
+}
+
+Voice BoneClack(float gain, float pan) {
+  Voice v;
+  v.wave = Wave::Triangle;
+  v.envelope = Shape(0.0005f, 0.035f, 0.0f, 0.03f);
+  v.punch = 5;
+  v.punchTime = 0.006f;
+  v.gain = gain;
+  v.pan = pan;
+  return v;
+}
+
+Voice Bass(Wave wave, float gain) {
+  Voice v;
+  v.wave = wave;
+  v.duty = 0.5f;
+  v.envelope = Shape(0.006f, 0.35f, 0.75f, 0.08f);
+  v.lowpass = wave == Wave::Pulse ? 450.0f : 0.0f;
+  v.gain = gain;
+  return v;
+}
+
+}  // namespace
+
+Song TitleSong() {
+  Song song;
+  song.stepFrames = 9000;  // 73.5 beats a minute
+  song.stepsPerBeat = 4;
+  song.stepsPerBar = 16;
+  song.bars = 8;
+  song.echo = {3, 0.42f, 2200};
+  song.loudnessDb = -14.5f;
+  const int bar = song.stepsPerBar;
+
+  //                Dm                        Bb                    Gm
+  const auto tune = Melody(
+      "A4:4 D5:6 E5:2 F5:4 | D5:10 C5:2 Bb4:4 | G4:4 Bb4:4 D5:4 C5:2 Bb4:2 |"
+      // A                   Dm                      F
+      "A4:4 C#5:4 E5:8 | F5:6 E5:2 D5:4 A4:4 | A5:8 G5:4 F5:4 |"
+      // Eb                        A
+      "G5:6 F5:2 Eb5:4 Bb4:4 | E5:4 C#5:4 A4:6 -:2",
+      bar);
+  const auto bass = Melody(
+      "D2:12 A1:4 | Bb1:12 F2:4 | G1:12 D2:4 | A1:8 E2:4 C#2:4 |"
+      "D2:12 A1:4 | F2:12 C2:4 | Eb2:12 Bb1:4 | A1:8 E2:4 A1:4",
+      bar);
+  const auto pads = Chords(
+      "D3 F3 A3 / D3 F3 Bb3 / D3 G3 Bb3 / C#3 E3 A3 /"
+      "D3 F3 A3 / C3 F3 A3 / Eb3 G3 Bb3 / C#3 E3 A3");
+  const auto spread = Chords(
+      "D3 A3 D4 F4 / Bb2 F3 Bb3 D4 / G2 D3 G3 Bb3 / A2 E3 A3 C#4 /"
+      "D3 A3 D4 F4 / F2 C3 F3 A3 / Eb3 Bb3 Eb4 G4 / A2 E3 A3 C#4");
+
+  Voice lead;
+  lead.wave = Wave::Pulse;
+  lead.duty = 0.25f;
+  lead.dutyDrift = 0.05f;
+  lead.envelope = Shape(0.03f, 0.5f, 0.65f, 0.35f);
+  lead.vibrato = 0.18f;
+  lead.vibratoRate = 4.6f;
+  lead.vibratoDelay = 0.3f;
+  lead.lowpass = 3200;
+  lead.gain = 0.30f;
+  lead.pan = 0.1f;
+  song.parts.push_back(Layer(lead, Phrased(tune, 4, 0.85f), 0.92f, 0.35f));
+
+  Voice arp;
+  arp.wave = Wave::Triangle;
+  arp.envelope = Shape(0.004f, 0.22f, 0.25f, 0.25f);
+  arp.gain = 0.22f;
+  arp.pan = -0.35f;
+  song.parts.push_back(
+      Layer(arp, Phrased(Arpeggio(spread, "0123 4321 0123 5432"), 4, 0.8f), 0.8f, 0.3f));
+
+  Voice pad;
+  pad.wave = Wave::Pulse;
+  pad.duty = 0.5f;
+  pad.envelope = Shape(0.9f, 1.5f, 0.8f, 1.1f);
+  pad.lowpass = 800;
+  pad.vibrato = 0.06f;
+  pad.vibratoRate = 0.7f;
+  pad.vibratoDelay = 0;
+  pad.gain = 0.075f;
+  pad.pan = 0.3f;
+  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f, 0.2f));
+
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.4f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.12f), bass, 0.95f));
+
+  const std::string drum = Repeat("X.....x...o.....", 7) + "X.....x...x.o.o.";
+  song.parts.push_back(Layer(LowDrum(0.6f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f));
+  song.parts.push_back(Layer(DrumSkin(0.45f), Beat(drum, 127), 0.3f));
+  song.parts.push_back(Layer(
+      BoneClack(0.45f, 0.25f),
+      Beat(Repeat("........x.......", 7) + "........x..o....", ParsePitch("D6")), 0.2f, 0.45f));
+  song.parts.push_back(Layer(Shaker(0.5f, -0.2f), Beat(Repeat("..o...o...o...o.", 8), 127), 0.2f));
+  return song;
+}
+
+Song TavernSong() {
+  Song song;
+  song.stepFrames = 7350;  // an eighth; a bar of six-eight lasts exactly a second
+  song.stepsPerBeat = 3;
+  song.stepsPerBar = 6;
+  song.bars = 32;
+  song.echo = {1.5f, 0.22f, 3000};
+  song.loudnessDb = -13.0f;
+  const int bar = song.stepsPerBar;
+
+  const std::string aOpening =
+      "G4:1 B4:1 D5:1 G5:2 D5:1 | E5:1 G5:1 E5:1 C5:2 E5:1 | D5:1 B4:1 G4:1 B4:1 D5:1 G5:1 |"
+      "F#5:2 E5:1 D5:1 C5:1 A4:1 | G4:1 B4:1 D5:1 G5:2 A5:1 | B5:1 A5:1 G5:1 E5:2 G5:1 |";
+  const std::string bOpening =
+      "E5:1 F#5:1 G5:1 B5:2 G5:1 | A5:1 G5:1 E5:1 C5:2 E5:1 | D5:1 G5:1 D5:1 B4:2 D5:1 |"
+      "A4:1 D5:1 F#5:1 A5:2 F#5:1 | G5:1 F#5:1 E5:1 B4:2 E5:1 | G5:1 E5:1 C5:1 E5:2 G5:1 |";
+  const auto a = Melody(aOpening + "F#5:1 E5:1 D5:1 A4:1 B4:1 C5:1 | B4:1 G4:1 F#4:1 G4:3", bar);
+  const auto a2 = Melody(aOpening + "F#5:2 A5:1 F#5:1 E5:1 D5:1 | G5:3 -:2 D5:1", bar, 8 * bar);
+  const auto b =
+      Melody(bOpening + "F#5:1 E5:1 D5:1 A5:1 G5:1 F#5:1 | G5:3 -:2 D5:1", bar, 16 * bar);
+  const auto b2 = Melody(bOpening + "A5:1 F#5:1 D5:1 E5:1 F#5:1 A5:1 | G5:2 F#5:1 G5:1 D5:1 B4:1",
+                         bar, 24 * bar);
+
+  std::vector<Note> tune;
+  for (const auto* section : {&a, &a2, &b, &b2}) Append(tune, *section);
+
+  const std::string aChords =
+      "G3 B3 D4 / G3 C4 E4 / G3 B3 D4 / F#3 A3 D4 / G3 B3 D4 / G3 B3 E4 / F#3 A3 D4 / G3 B3 D4";
+  const std::string bChords =
+      "G3 B3 E4 / G3 C4 E4 / G3 B3 D4 / F#3 A3 D4 / G3 B3 E4 / G3 C4 E4 / F#3 A3 D4 / G3 B3 D4";
+  const auto chords = Chords(aChords + " / " + aChords + " / " + bChords + " / " + bChords);
+  const auto sparkle = Chords(bChords + " / " + bChords);
+  std::vector<Note> harmony;
+  Append(harmony, Beneath(a2, chords, bar, 3));
+  Append(harmony, Beneath(b2, chords, bar, 3));
+
+  const std::string aBass =
+      "G2:3 D3:3 | C3:3 G2:3 | G2:3 B2:3 | D3:3 A2:3 | G2:3 D3:3 | E2:3 B2:3 | D3:3 F#2:3 | G2:3 D2:3 |";
+  const std::string bBass =
+      "E2:3 B2:3 | C3:3 G2:3 | G2:3 D3:3 | D3:3 A2:3 | E2:3 B2:3 | C3:3 G2:3 | D3:3 A2:3 |";
+  const auto bass =
+      Melody(aBass + aBass + bBass + "G2:3 D3:3 |" + bBass + "G2:3 D2:1 E2:1 F#2:1", bar);
+
+  Voice fiddle;
+  fiddle.wave = Wave::Pulse;
+  fiddle.duty = 0.25f;
+  fiddle.envelope = Shape(0.006f, 0.14f, 0.6f, 0.07f);
+  fiddle.vibrato = 0.12f;
+  fiddle.vibratoRate = 6;
+  fiddle.vibratoDelay = 0.15f;
+  fiddle.lowpass = 5000;
+  fiddle.gain = 0.3f;
+  fiddle.pan = 0.12f;
+  song.parts.push_back(Layer(fiddle, Phrased(tune, 3, 0.8f), 0.85f, 0.12f));
+
+  Voice second = fiddle;
+  second.duty = 0.5f;
+  second.lowpass = 2600;
+  second.gain = 0.15f;
+  second.pan = -0.4f;
+  song.parts.push_back(Layer(second, harmony, 0.8f, 0.1f));
+
+  Voice lute;
+  lute.wave = Wave::Pulse;
+  lute.duty = 0.35f;
+  lute.envelope = Shape(0.002f, 0.09f, 0.0f, 0.08f);
+  lute.lowpass = 2200;
+  lute.gain = 0.17f;
+  lute.pan = -0.25f;
+  song.parts.push_back(Layer(lute, Strum(chords, "..x..x"), 0.6f));
+
+  Voice harp;
+  harp.wave = Wave::Triangle;
+  harp.envelope = Shape(0.002f, 0.12f, 0.0f, 0.15f);
+  harp.gain = 0.17f;
+  harp.pan = 0.45f;
+  song.parts.push_back(Layer(harp, Arpeggio(sparkle, "345654", 16 * bar), 0.9f, 0.25f));
+
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.36f), bass, 0.7f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.11f), bass, 0.7f));
+
+  const std::string drum = Repeat(Repeat("X.oX.o", 7) + "X.oXoo", 4);
+  song.parts.push_back(Layer(LowDrum(0.5f), Beat(drum, ParsePitch("G2")), 0.25f));
+  song.parts.push_back(Layer(DrumSkin(0.5f), Beat(drum, 127), 0.25f));
+  song.parts.push_back(Layer(Shaker(0.6f, 0.3f), Beat(Repeat(".ox.ox", 32), 127), 0.35f));
+  return song;
+}
+
+Song EndSong() {
+  Song song;
+  song.stepFrames = 8400;  // 78.75 beats a minute
+  song.stepsPerBeat = 4;
+  song.stepsPerBar = 16;
+  song.bars = 8;
+  song.echo = {6, 0.35f, 2000};
+  song.loudnessDb = -14.5f;
+  const int bar = song.stepsPerBar;
+
+  //                F                 Am                Bb
+  const auto tune = Melody(
+      "A4:4 C5:4 F5:8 | E5:6 D5:2 C5:8 | D5:4 C5:4 Bb4:4 D5:4 |"
+      // C               F                      Dm
+      "C5:6 D5:2 E5:8 | F5:6 E5:2 F5:4 A5:4 | A5:8 G5:4 F5:4 |"
+      // Bb                      C
+      "D5:6 C5:2 Bb4:4 D5:4 | C5:8 -:4 E4:2 G4:2",
+      bar);
+  const auto bass = Melody(
+      "F2:8 C3:8 | A2:8 E2:8 | Bb2:8 F2:8 | C3:8 G2:8 |"
+      "F2:8 C3:8 | D3:8 A2:8 | Bb2:8 F2:8 | C3:8 G2:4 E2:4",
+      bar);
+  const auto harpChords = Chords(
+      "F3 A3 C4 / A3 C4 E4 / Bb2 F3 D4 / C3 G3 E4 /"
+      "F3 A3 C4 / D3 A3 F4 / Bb2 F3 D4 / C3 G3 E4");
+  const auto pads = Chords(
+      "F3 A3 C4 / E3 A3 C4 / F3 Bb3 D4 / E3 G3 C4 /"
+      "F3 A3 C4 / F3 A3 D4 / F3 Bb3 D4 / E3 G3 Bb3");
+
+  Voice flute;
+  flute.wave = Wave::Triangle;
+  flute.envelope = Shape(0.05f, 0.6f, 0.75f, 0.45f);
+  flute.vibrato = 0.2f;
+  flute.vibratoRate = 4.8f;
+  flute.vibratoDelay = 0.35f;
+  flute.gain = 0.38f;
+  flute.pan = 0.1f;
+  song.parts.push_back(Layer(flute, Phrased(tune, 4, 0.85f), 0.93f, 0.3f));
+
+  Voice breath = flute;
+  breath.wave = Wave::Pulse;
+  breath.duty = 0.125f;
+  breath.lowpass = 2500;
+  breath.gain = 0.05f;
+  song.parts.push_back(Layer(breath, tune, 0.93f, 0.3f));
+
+  Voice harp;
+  harp.wave = Wave::Pulse;
+  harp.duty = 0.3f;
+  harp.envelope = Shape(0.002f, 0.28f, 0.0f, 0.3f);
+  harp.lowpass = 1800;
+  harp.gain = 0.15f;
+  harp.pan = -0.35f;
+  song.parts.push_back(
+      Layer(harp, Phrased(Arpeggio(harpChords, "0.1.2.3.4.3.2.1."), 4, 0.8f), 1.0f, 0.25f));
+
+  Voice pad;
+  pad.wave = Wave::Triangle;
+  pad.envelope = Shape(1.0f, 2.0f, 0.8f, 1.4f);
+  pad.gain = 0.07f;
+  pad.pan = 0.3f;
+  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f));
+
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.32f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.08f), bass, 0.95f));
+
+  song.parts.push_back(
+      Layer(LowDrum(0.3f), Beat(Repeat("X.......o.......", 8), ParsePitch("F2")), 0.3f));
+  Voice brush = Shaker(0.45f, -0.15f);
+  brush.highpass = 1500;
+  brush.lowpass = 5000;
+  brush.envelope = Shape(0.01f, 0.08f, 0.0f, 0.08f);
+  song.parts.push_back(Layer(brush, Beat(Repeat("....x.......x..o", 8), 127), 0.3f));
+  return song;
+}
+
+}  // namespace sfx
