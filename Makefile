@@ -23,3 +23,7 @@ test: build
 
 clean:
 	@rm -rf $(BUILD)
+
+.PHONY: package
+package: build
+	@cd $(BUILD) && cpack -G DEB

@@ -2,7 +2,7 @@
 # beside its own executable, links resolved), a link in bin/, the desktop entry, the icon and
 # the AppStream metadata. `make package` turns the same into a Debian package.
 include(GNUInstallDirs)
-set(game_install_dir ${CMAKE_INSTALL_LIBDIR}/quendrel)
+set(game_install_dir lib/quendrel)
 
 install(TARGETS quendrel RUNTIME DESTINATION ${game_install_dir})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/gfx ${CMAKE_BINARY_DIR}/bin/sfx

@@ -47,8 +47,9 @@ GameRun RunGame(const std::string& script, const std::vector<std::string>& args)
   { std::ofstream(dir / "script") << script; }
   std::string command = Quote(HEADLESS_RUNNER);
   for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " < " + Quote((dir / "script").string()) + " > " + Quote((dir / "out").string()) +
-             " 2> " + Quote((dir / "err").string());
+  for (auto [redirect, name] : {std::pair{" < ", "script"}, {" > ", "out"}, {" 2> ", "err"}}) {
+    command.append(redirect).append(Quote((dir / name).string()));
+  }
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

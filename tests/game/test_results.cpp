@@ -12,7 +12,9 @@ std::vector<int> Row(const GameRun& run, int64_t frame, int y) {
   std::vector<int> cells;
   int x = 308;
   for (const TraceLine& line : run.Lines(frame)) {
-    if (line.fields[0] != "gfx/font.png" || std::stoi(line.fields[3]) != y) continue;
+    if (line.word != "draw" || line.fields[0] != "gfx/font.png" || std::stoi(line.fields[3]) != y) {
+      continue;
+    }
     EXPECT_EQ(std::stoi(line.fields[2]), x) << "characters 16 pixels apart from x 308";
     x += 16;
     cells.push_back(std::stoi(line.fields[1]));
@@ -123,7 +125,9 @@ TEST(Results, GlintsSparkleInTheTreasureBand) {
   std::vector<int> life;
   for (int cell : {0, 1, 2, 2, 1, 0}) life.insert(life.end(), 9, cell);
   for (const GlintBirth& b : births) {
-    if (b.frame + 60 < run.LastFrame()) EXPECT_EQ(GlintCells(run, b.frame, b.x, b.y), life);
+    if (b.frame + 60 < run.LastFrame()) {
+      EXPECT_EQ(GlintCells(run, b.frame, b.x, b.y), life);
+    }
     EXPECT_GE(b.x, 200);
     EXPECT_LE(b.x, 312);
     EXPECT_GE(b.y, 342);
@@ -134,7 +138,7 @@ TEST(Results, GlintsSparkleInTheTreasureBand) {
     auto lines = run.Lines(frame);
     size_t lastFont = 0, firstGlare = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].fields.empty()) continue;
+      if (lines[i].word != "draw") continue;
       if (lines[i].fields[0] == "gfx/font.png") lastFont = i;
       if (lines[i].fields[0] == "gfx/glare.png" && firstGlare == lines.size()) firstGlare = i;
     }

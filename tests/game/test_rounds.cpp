@@ -206,7 +206,7 @@ TEST(Board, TheCreditsShowTheChargeFromTheNextFrame) {
   auto fonts = [&](int64_t frame) {
     std::string digits;
     for (const TraceLine& line : run.Lines(frame))
-      if (line.fields[0] == "gfx/font.png") digits += line.fields[1];
+      if (line.word == "draw" && line.fields[0] == "gfx/font.png") digits += line.fields[1];
     return digits;
   };
   EXPECT_EQ(fonts(3), "1000");

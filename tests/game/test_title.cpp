@@ -29,7 +29,7 @@ TEST(Title, SpaceStartsThePlayMusicAndTheBoard) {
   EXPECT_EQ(Words(run.Lines(3)),
             (std::vector<std::string>{"origin 64", "draw gfx/play.png", "draw gfx/cups.png",
                                       "draw gfx/ring.png", "draw gfx/font.png", "draw gfx/font.png",
-                                      "draw gfx/font.png", "draw gfx/font.png", "state onTitle=0"}));
+                                      "draw gfx/font.png", "draw gfx/font.png", "state onTitle=0", "end"}));
 }
 
 TEST(Title, EscStopsTheMusicAndEndsTheProgramInThatFrame) {
@@ -100,8 +100,11 @@ TEST(Title, ALateFrameTakesOneStepAndTheNextWaitsFromIt) {
   // draws do not depend on time, so the glint is born in the same frame.
   GameRun late = RunGame(Frames(static_cast<int>(born) + 2) + "wait 400\n" + Frames(100));
   std::vector<int> cells = GlintCells(late, born, glint.x, glint.y);
+  // Frame 0 shows in the glint's first four frames; the late fourth takes the step at once
+  // and is shown without waiting, so frame 1 takes ten frames to reach its 150 ms.
   std::vector<int> expected(4, 0);
-  for (int cell : {1, 2, 2, 1, 0}) expected.insert(expected.end(), 9, cell);
+  expected.insert(expected.end(), 10, 1);
+  for (int cell : {2, 2, 1, 0}) expected.insert(expected.end(), 9, cell);
   EXPECT_EQ(cells, expected);
 }
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installing the game: `cmake --install` into a fresh prefix gives a game folder, a link in
+# bin/ that starts it from anywhere, a valid desktop entry, the icon and AppStream metadata.
+# Usage: test_install.sh BIN (the build tree's game folder)
+source "$(dirname "$0")/lib.sh"
+
+bin=$(cd "${1:?usage: test_install.sh BIN}" && pwd)
+build=$(dirname "$bin")
+prefix="$e2e_tmp/prefix"
+cmake --install "$build" --prefix "$prefix" >"$e2e_tmp/install.log" 2>&1 \
+  || e2e_fail "cmake --install failed: $(cat "$e2e_tmp/install.log")"
+
+for path in lib/quendrel/quendrel lib/quendrel/gfx/title.png lib/quendrel/sfx/song1.ogg \
+  share/applications/quendrel.desktop share/icons/hicolor/64x64/apps/quendrel.png \
+  share/metainfo/quendrel.metainfo.xml; do
+  [ -f "$prefix/$path" ] || e2e_fail "$path was not installed"
+done
+[ -L "$prefix/bin/quendrel" ] || e2e_fail "bin/quendrel is not a link"
+[ "$(identify -format '%w %h' "$prefix/share/icons/hicolor/64x64/apps/quendrel.png")" = "64 64" ] \
+  || e2e_fail "the icon is not 64 x 64"
+for n in title glare play ring skull cups font end; do
+  cmp -s "$bin/gfx/$n.png" "$prefix/lib/quendrel/gfx/$n.png" || e2e_fail "gfx/$n.png differs"
+done
+
+desktop-file-validate "$prefix/share/applications/quendrel.desktop" \
+  || e2e_fail "desktop-file-validate rejects the desktop entry"
+grep -qx 'Name=Varnhold: Quendrel' "$prefix/share/applications/quendrel.desktop" || e2e_fail "desktop Name"
+grep -qx 'Categories=Game;ArcadeGame;' "$prefix/share/applications/quendrel.desktop" || e2e_fail "Categories"
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/quendrel.metainfo.xml" \
+  >"$e2e_tmp/appstream.log" 2>&1 || e2e_fail "appstreamcli rejects the metadata: $(cat "$e2e_tmp/appstream.log")"
+e2e_note "installed and validated"
+
+# Without a display server: an offscreen display and no sound card. SIGTERM is a close request.
+e2e_start_game "$prefix/bin" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+sleep 1.5
+e2e_alive "$e2e_game_pid" || e2e_fail "the installed game did not keep running offscreen"
+kill -TERM "$e2e_game_pid"
+e2e_wait_exit "$e2e_game_pid" 2
+[ "$e2e_status" -eq 0 ] || e2e_fail "offscreen run ended with status $e2e_status"
+e2e_note "ran offscreen through the link and closed with status 0"
+
+# In a window, started through the link from another folder.
+e2e_start_desktop 1024x768
+e2e_start_game "$prefix/bin" SDL_AUDIODRIVER=dummy
+window=$(e2e_wait_window "Varnhold: Quendrel")
+read -r _ _ width height < <(e2e_client_geometry "$window")
+[ "$width x $height" = "640 x 480" ] || e2e_fail "client area $width x $height"
+wmctrl -i -c "$window"
+e2e_wait_exit "$e2e_game_pid" 2
+[ "$e2e_status" -eq 0 ] || e2e_fail "windowed run ended with status $e2e_status"
+e2e_note "ran in a window through the link and closed with status 0"
