@@ -1,0 +1,443 @@
+// The generated pictures, read back through the game's own loaders: their sizes and cells,
+// their colours, and the places where the board, the cups, the ring and the screens must
+// meet the skull's fall and the numbers the game draws over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "picture.h"
+
+namespace {
+
+// ---- Reading pictures ------------------------------------------------------------------
+
+Pixels Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  Pixels pixels;
+  std::string error;
+  EXPECT_TRUE(DecodePng(bytes.data(), bytes.size(), pixels, error)) << path << ": " << error;
+  return pixels;
+}
+
+// A sprite as the game loads it: masked with magenta.
+Pixels ReadSprite(const std::string& path) {
+  Pixels pixels = Read(path);
+  EXPECT_FALSE(pixels.hasAlpha) << path;
+  MaskPixels(pixels, 255, 0, 255);
+  return pixels;
+}
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+  friend auto operator<=>(const Rgb&, const Rgb&) = default;
+};
+
+Rgb At(const Pixels& p, int x, int y) {
+  const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+  return {q[0], q[1], q[2]};
+}
+
+bool Opaque(const Pixels& p, int x, int y) {
+  return x >= 0 && y >= 0 && x < p.width && y < p.height &&
+         p.rgba[(static_cast<size_t>(y) * p.width + x) * 4 + 3] != 0;
+}
+
+double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The board's wall is cold stone; its pegs are brass.
+bool Stone(Rgb c) { return c.b >= c.r; }
+bool Brass(Rgb c) { return c.r >= c.b + 40; }
+
+// ---- The skull's fall, as the game runs it -----------------------------------------------
+
+struct SkullDraw {
+  int x;      // frame pixels
+  int y;      // frame pixels, truncated as the game draws it
+  int angle;  // degrees, clockwise
+};
+
+// One draw per update, from the drop to the landing frame.
+std::vector<SkullDraw> Fall(int firstTurn, int thirdTurn, int spin) {
+  float y = 90.0f, speed = 3.0f;
+  int x = 258, phase = 0, direction = -1, angle = 0;
+  std::vector<SkullDraw> draws;
+  for (;;) {
+    draws.push_back({x, static_cast<int>(y), angle});
+    angle += spin == 0 ? 5 : -5;
+    if (direction == 0) x -= 1;
+    if (direction == 1) x += 1;
+    if (y >= 105.0f && phase == 0) {
+      direction = firstTurn;
+      phase = 1;
+      speed = -3.0f;
+    } else if (y >= 150.0f && phase == 1) {
+      phase = 2;
+      speed = -3.0f;
+    } else if (y >= 220.0f && phase == 2) {
+      direction = thirdTurn;
+      phase = 3;
+      speed = -3.0f;
+    }
+    if (speed >= 3.0f)
+      speed = 3.0f;
+    else
+      speed += 0.15f;
+    if (y >= 320.0f) break;
+    y += speed;
+  }
+  return draws;
+}
+
+// Every course the skull can take: both turns and both spins.
+std::vector<std::tuple<int, int, int>> Courses() {
+  std::vector<std::tuple<int, int, int>> courses;
+  for (int first : {0, 1})
+    for (int third : {0, 1})
+      for (int spin : {0, 1}) courses.emplace_back(first, third, spin);
+  return courses;
+}
+
+struct FramePixel {
+  int x, y;
+};
+
+// The frame pixels a sprite covers when drawn at scale 2 with its handle at (x, y), turned
+// clockwise by angle about it: each pixel shows the sprite pixel under its centre.
+std::vector<FramePixel> Covered(const Pixels& sprite, double x, double y, double handleX,
+                                double handleY, double angle) {
+  double a = angle * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+  double reach = 2.0 * std::hypot(sprite.width, sprite.height) + 2;
+  std::vector<FramePixel> covered;
+  for (int py = static_cast<int>(y - reach); py <= static_cast<int>(y + reach); ++py)
+    for (int px = static_cast<int>(x - reach); px <= static_cast<int>(x + reach); ++px) {
+      double dx = px + 0.5 - x, dy = py + 0.5 - y;
+      double tx = (c * dx + s * dy) / 2.0 + handleX, ty = (-s * dx + c * dy) / 2.0 + handleY;
+      if (Opaque(sprite, static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty))))
+        covered.push_back({px, py});
+    }
+  return covered;
+}
+
+std::vector<FramePixel> SkullPixels(const Pixels& skull, const SkullDraw& draw) {
+  return Covered(skull, draw.x, draw.y, 8.0, 8.0, draw.angle);
+}
+
+// Board picture pixel under a frame pixel (the board is drawn at scale 2 from the origin).
+Rgb BoardAt(const Pixels& board, FramePixel f) { return At(board, f.x / 2, f.y / 2); }
+
+constexpr int cupsFrameX = 18, cupsFrameY = 294;  // where the play screen draws the cups
+constexpr int ringXs[] = {40, 168, 264, 392};      // frame x of the ring for each cup
+constexpr int ringFrameY = 280;
+constexpr double cupCentresOnBoard[] = {38.0, 105.5, 152.5, 220.0};
+
+// ---- Files, sizes and cells ---------------------------------------------------------------
+
+struct PictureCase {
+  const char* path;
+  int width, minHeight, maxHeight;
+  int cellWidth, cellHeight, cells;  // 0 cells: not a strip
+};
+
+const PictureCase pictureCases[] = {
+    {"gfx/title.png", 256, 224, 224, 0, 0, 0}, {"gfx/glare.png", 21, 7, 7, 7, 7, 3},
+    {"gfx/play.png", 256, 224, 224, 0, 0, 0},  {"gfx/ring.png", 42, 36, 44, 0, 0, 0},
+    {"gfx/skull.png", 16, 16, 16, 0, 0, 0},    {"gfx/cups.png", 236, 30, 34, 0, 0, 0},
+    {"gfx/font.png", 77, 8, 8, 7, 8, 11},      {"gfx/end.png", 256, 224, 224, 0, 0, 0},
+};
+
+TEST(Pictures, HaveTheSizesAndCellsTheGameLoads) {
+  for (const auto& c : pictureCases) {
+    SCOPED_TRACE(c.path);
+    Pixels p = Read(c.path);
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_GE(p.height, c.minHeight);
+    EXPECT_LE(p.height, c.maxHeight);
+    if (c.cells == 0) continue;
+    std::vector<Pixels> cells;
+    std::string error;
+    ASSERT_TRUE(CutStrip(p, c.cellWidth, c.cellHeight, 0, c.cells, cells, error)) << error;
+    EXPECT_FALSE(CutStrip(p, c.cellWidth, c.cellHeight, 0, c.cells + 1, cells, error))
+        << "the strip holds more cells than the game uses";
+  }
+}
+
+TEST(Pictures, ScreensAreOpaqueAndSpritesUseTheMaskColour) {
+  for (const char* path : {"gfx/title.png", "gfx/play.png", "gfx/end.png"}) {
+    SCOPED_TRACE(path);
+    Pixels p = Read(path);
+    EXPECT_FALSE(p.hasAlpha);
+    int magenta = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) magenta += At(p, x, y) == Rgb{255, 0, 255};
+    EXPECT_EQ(magenta, 0) << "a screen shows every pixel";
+  }
+  for (const char* path :
+       {"gfx/glare.png", "gfx/ring.png", "gfx/skull.png", "gfx/cups.png", "gfx/font.png"}) {
+    SCOPED_TRACE(path);
+    Pixels p = ReadSprite(path);
+    int clear = 0, shown = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) (Opaque(p, x, y) ? shown : clear)++;
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(shown, 0);
+  }
+}
+
+TEST(Pictures, ShareOnePaletteOfSixteenToThirtyTwoColours) {
+  std::set<Rgb> colours;
+  for (const auto& c : pictureCases) {
+    Pixels p = Read(c.path);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (!(At(p, x, y) == Rgb{255, 0, 255})) colours.insert(At(p, x, y));
+  }
+  EXPECT_GE(colours.size(), 16u);
+  EXPECT_LE(colours.size(), 32u);
+}
+
+TEST(Pictures, IconIsSixtyFourSquareWithATransparentSurround) {
+  Pixels icon = Read("../generated/icon.png");
+  ASSERT_EQ(icon.width, 64);
+  ASSERT_EQ(icon.height, 64);
+  EXPECT_TRUE(icon.hasAlpha);
+  EXPECT_FALSE(Opaque(icon, 0, 0));
+  EXPECT_FALSE(Opaque(icon, 63, 63));
+  EXPECT_TRUE(Opaque(icon, 32, 32));
+}
+
+// ---- The skull and the pegs ---------------------------------------------------------------
+
+TEST(Skull, IsCentredOnItsHandle) {
+  Pixels skull = ReadSprite("gfx/skull.png");
+  int left = 16, right = -1, top = 16, bottom = -1;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (Opaque(skull, x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(left + right + 1, 16) << "not centred across on x 8";
+  EXPECT_EQ(top + bottom + 1, 16) << "not centred down on y 8";
+}
+
+TEST(Skull, FallsTheWayTheBoardWasDrawnFor) {
+  // The bounces the board's pegs stand under: updates 6, 60 and 123.
+  std::vector<SkullDraw> fall = Fall(0, 1, 0);
+  ASSERT_EQ(fall.size(), 195u);
+  EXPECT_EQ(fall[5].y, 105);
+  EXPECT_EQ(fall[59].y, 150);
+  EXPECT_EQ(fall[122].y, 222);
+  EXPECT_EQ(fall[59].x, 205);
+  EXPECT_EQ(fall[122].x, 142);
+  EXPECT_EQ(fall[194].x, 212);
+  EXPECT_EQ(fall[194].y, 321);
+}
+
+TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
+  Pixels board = Read("gfx/play.png");
+  Pixels skull = ReadSprite("gfx/skull.png");
+  struct Bounce {
+    size_t update;  // index of the draw
+    int pegTop;     // board row of the peg's top
+  };
+  const Bounce bounces[] = {{5, 61}, {59, 83}, {122, 119}};
+  for (auto [first, third, spin] : Courses())
+    for (const Bounce& bounce : bounces) {
+      SkullDraw draw = Fall(first, third, spin)[bounce.update];
+      SCOPED_TRACE(testing::Message() << "bounce at frame (" << draw.x << ", " << draw.y
+                                      << ") turned " << draw.angle << " degrees");
+      std::vector<FramePixel> pixels = SkullPixels(skull, draw);
+      int lowest = -1;
+      for (FramePixel f : pixels) lowest = std::max(lowest, f.y);
+      ASSERT_EQ(lowest, 2 * bounce.pegTop - 1) << "the skull's lowest row must sit on the peg";
+      bool touches = false;
+      for (FramePixel f : pixels)
+        if (f.y == lowest) touches = touches || Brass(BoardAt(board, {f.x, f.y + 1}));
+      EXPECT_TRUE(touches) << "no peg under the skull's lowest pixel";
+    }
+}
+
+TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
+  Pixels board = Read("gfx/play.png");
+  Pixels skull = ReadSprite("gfx/skull.png");
+  for (auto [first, third, spin] : Courses()) {
+    std::vector<SkullDraw> fall = Fall(first, third, spin);
+    for (size_t n = 0; n < fall.size(); ++n)
+      for (FramePixel f : SkullPixels(skull, fall[n]))
+        if (f.y < cupsFrameY) {
+          Rgb under = BoardAt(board, f);
+          ASSERT_TRUE(Stone(under))
+              << "turns " << first << third << " spin " << spin << ", update " << n + 1
+              << ": the skull covers (" << f.x / 2 << ", " << f.y / 2 << ") of the board, "
+              << "which is not wall";
+        }
+  }
+}
+
+// ---- Cups and ring ------------------------------------------------------------------------
+
+TEST(Cups, StandWhereTheGameExpectsThem) {
+  Pixels cups = ReadSprite("gfx/cups.png");
+  // Columns holding any cup pixel, in runs, one run a cup.
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < cups.width; ++x) {
+    bool any = false;
+    for (int y = 0; y < cups.height; ++y) any = any || Opaque(cups, x, y);
+    if (!any) continue;
+    if (!runs.empty() && runs.back().second == x - 1)
+      runs.back().second = x;
+    else
+      runs.push_back({x, x});
+  }
+  ASSERT_EQ(runs.size(), 4u);
+  const double stripCentres[] = {29.0, 96.5, 143.5, 211.0};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cup " << i);
+    auto [left, right] = runs[i];
+    EXPECT_DOUBLE_EQ((left + right + 1) / 2.0, stripCentres[i]);
+    EXPECT_LE(right - left + 1, 40);
+    int middle = static_cast<int>(stripCentres[i]);
+    int top = 0;
+    while (top < cups.height && !Opaque(cups, middle, top)) ++top;
+    EXPECT_GE(147 + top, 148) << "rim too high";
+    EXPECT_LE(147 + top, 153) << "rim too low";
+    int foot = cups.height - 1;
+    while (foot > 0 && !Opaque(cups, middle, foot)) --foot;
+    EXPECT_NEAR(147 + foot, 178, 1) << "foot off the floor";
+  }
+}
+
+TEST(Cups, HideTheSkullBelowTheRimAsItSinksIn) {
+  Pixels cups = ReadSprite("gfx/cups.png");
+  Pixels skull = ReadSprite("gfx/skull.png");
+  constexpr int rimRow = 2 * 152;  // frame row of the rim line
+  for (auto [first, third, spin] : Courses()) {
+    std::vector<SkullDraw> fall = Fall(first, third, spin);
+    int below = 0;
+    // From the third bounce on, the skull comes down into its cup.
+    for (size_t n = 122; n < fall.size(); ++n)
+      for (FramePixel f : SkullPixels(skull, fall[n])) {
+        if (f.y < rimRow) continue;
+        ++below;
+        int cx = (f.x - cupsFrameX) / 2, cy = (f.y - cupsFrameY) / 2;
+        ASSERT_TRUE(f.x >= cupsFrameX && Opaque(cups, cx, cy))
+            << "turns " << first << third << " spin " << spin << ", update " << n + 1
+            << ": the skull shows below the rim at board (" << f.x / 2 << ", " << f.y / 2
+            << ")";
+      }
+    EXPECT_GT(below, 0) << "the skull never reached the rim";
+  }
+}
+
+TEST(Ring, FramesEachCup) {
+  Pixels ring = ReadSprite("gfx/ring.png");
+  Pixels cups = ReadSprite("gfx/cups.png");
+  int left = ring.width, right = -1, top = ring.height, bottom = -1;
+  for (int y = 0; y < ring.height; ++y)
+    for (int x = 0; x < ring.width; ++x)
+      if (Opaque(ring, x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0);
+  int cupTop = cups.height, cupBottom = -1;
+  for (int y = 0; y < cups.height; ++y)
+    for (int x = 0; x < cups.width; ++x)
+      if (Opaque(cups, x, y)) {
+        cupTop = std::min(cupTop, y);
+        cupBottom = std::max(cupBottom, y);
+      }
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cup " << i);
+    double ringCentreX = ringXs[i] / 2 + (left + right + 1) / 2.0;
+    EXPECT_LE(std::abs(ringCentreX - cupCentresOnBoard[i]), 3.0);
+    // Round the cup from above its rim to its foot, not over its middle.
+    EXPECT_LE(ringFrameY / 2 + top, 147 + cupTop - 2);
+    EXPECT_GE(ringFrameY / 2 + bottom, 147 + cupBottom);
+    int rx = static_cast<int>(cupCentresOnBoard[i]) - ringXs[i] / 2;
+    int ry = 147 + (cupTop + cupBottom) / 2 - ringFrameY / 2;
+    EXPECT_FALSE(Opaque(ring, rx, ry));
+    EXPECT_LT(left, rx - 12);
+    EXPECT_GT(right, rx + 12);
+  }
+}
+
+// ---- Spots and number areas on the screens ------------------------------------------------
+
+TEST(Title, EveryGlintSpotLiesOnABrightHighlight) {
+  Pixels title = Read("gfx/title.png");
+  const int spots[][2] = {{100, 198}, {45, 198}, {80, 164}, {139, 140}, {100, 84}, {28, 91}};
+  for (auto [x, y] : spots) {
+    Rgb c = At(title, x, y);
+    EXPECT_GE(Luma(c), 200.0) << "spot (" << x << ", " << y << ") is " << c.r << "," << c.g
+                              << "," << c.b;
+  }
+}
+
+// The area x0 <= x < x1, y0 <= y < y1 holds one colour only.
+void ExpectClear(const Pixels& p, int x0, int y0, int x1, int y1) {
+  Rgb first = At(p, x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      ASSERT_EQ(At(p, x, y), first) << "(" << x << ", " << y << ") is not clear panel";
+}
+
+// The rightmost pixel of a row band, left of limit, that differs from the panel there.
+int RightmostMark(const Pixels& p, int y0, int y1, int limit) {
+  Rgb panel = At(p, limit, y0);
+  int rightmost = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < limit; ++x)
+      if (!(At(p, x, y) == panel)) rightmost = std::max(rightmost, x);
+  return rightmost;
+}
+
+TEST(Board, CreditsPanelLeavesRoomForSixDigitsAfterItsLabel) {
+  Pixels board = Read("gfx/play.png");
+  // Six characters of 8 pixels from (52, 206), eight high, with a pixel of margin.
+  ExpectClear(board, 51, 205, 52 + 6 * 8 + 1, 215);
+  int label = RightmostMark(board, 206, 214, 51);
+  EXPECT_GE(label, 30) << "no label before the credits";
+  EXPECT_LT(label, 50);
+}
+
+TEST(Results, NumberRowsAreClearAndLabelsEndBeforeThem) {
+  Pixels end = Read("gfx/end.png");
+  int labelEdge = -1;
+  for (int row : {45, 75, 105, 135}) {
+    SCOPED_TRACE(testing::Message() << "row " << row);
+    ExpectClear(end, 153, row - 1, 154 + 6 * 8 + 1, row + 9);
+    int rightmost = RightmostMark(end, row, row + 8, 152);
+    EXPECT_LT(rightmost, 150);
+    if (labelEdge < 0) labelEdge = rightmost;
+    EXPECT_EQ(rightmost, labelEdge) << "labels not right-aligned";
+  }
+  EXPECT_GE(labelEdge, 140);
+}
+
+TEST(Results, TreasureFillsTheGlintBand) {
+  Pixels end = Read("gfx/end.png");
+  int treasure = 0, all = 0;
+  for (int y = 171; y <= 195; ++y)
+    for (int x = 100; x <= 156; ++x) {
+      ++all;
+      treasure += !Stone(At(end, x, y));
+    }
+  EXPECT_GE(treasure * 10, all * 8) << "glints there would sparkle on bare wall";
+}
+
+}  // namespace

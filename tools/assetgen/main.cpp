@@ -1,0 +1,148 @@
+// assetgen GAME_FOLDER GENERATED_FOLDER
+//
+// Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
+// and writes the window icon into GENERATED_FOLDER as icon.png and as icon_pixels.cpp for
+// the program to be built with. Every run writes the same bytes.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "icon_pixels.h"
+#include "pictures.h"
+#include "png_writer.h"
+#include "sounds.h"
+
+namespace {
+
+// A file is written under a temporary name and renamed when complete, so that a failed run
+// never leaves a half-written file that looks newer than the generator.
+bool Publish(const std::string& path, const std::function<bool(const std::string&)>& write,
+             std::string& error) {
+  std::string partial = path + ".part";
+  std::error_code ec;
+  if (!write(partial)) {
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    error = path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool WritePicture(const std::string& path, const Canvas& canvas, std::string& error) {
+  return Publish(
+      path,
+      [&](const std::string& to) {
+        return WritePng(to, canvas.Width(), canvas.Height(), 3, canvas.Rgb(), error);
+      },
+      error);
+}
+
+std::vector<uint8_t> IconRgba(const Canvas& icon) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(static_cast<size_t>(icon.Width()) * icon.Height() * 4);
+  for (int y = 0; y < icon.Height(); ++y)
+    for (int x = 0; x < icon.Width(); ++x) {
+      Colour c = icon.At(x, y);
+      bool clear = c == pal::mask;
+      rgba.push_back(clear ? 0 : c.r);
+      rgba.push_back(clear ? 0 : c.g);
+      rgba.push_back(clear ? 0 : c.b);
+      rgba.push_back(clear ? 0 : 255);
+    }
+  return rgba;
+}
+
+std::string IconSource(const std::vector<uint8_t>& rgba) {
+  std::ostringstream out;
+  out << "// Drawn by tools/assetgen; rebuilt with every change to it.\n"
+         "#include \"icon_pixels.h\"\n\n"
+         "const unsigned char gameIconPixels[64 * 64 * 4] = {\n";
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    if (i % 16 == 0) out << "   ";
+    out << ' ' << static_cast<int>(rgba[i]) << ',';
+    if (i % 16 == 15) out << '\n';
+  }
+  out << "};\n";
+  return out.str();
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  return Publish(
+      path,
+      [&](const std::string& to) {
+        std::ofstream file(to, std::ios::binary);
+        file << text;
+        file.close();
+        if (!file) error = to + ": cannot write the file";
+        return static_cast<bool>(file);
+      },
+      error);
+}
+
+bool MakeFolder(const std::string& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) error = path + ": " + ec.message();
+  return !ec;
+}
+
+bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
+              std::string& error) {
+  const std::string gfx = gameFolder + "/gfx/";
+  if (!MakeFolder(gfx, error) || !MakeFolder(gameFolder + "/sfx", error) ||
+      !MakeFolder(generatedFolder, error))
+    return false;
+
+  const std::pair<const char*, Canvas (*)()> pictures[] = {
+      {"title", DrawTitleScreen}, {"glare", DrawGlare}, {"play", DrawBoard},
+      {"ring", DrawRing},         {"skull", DrawSkull}, {"cups", DrawCups},
+      {"font", DrawDigits},       {"end", DrawResultsScreen}};
+  for (const auto& [name, draw] : pictures)
+    if (!WritePicture(gfx + name + ".png", draw(), error)) return false;
+
+  Canvas icon = DrawIcon();
+  if (icon.Width() != gameIconSize || icon.Height() != gameIconSize) {
+    error = "the icon is not " + std::to_string(gameIconSize) + " pixels square";
+    return false;
+  }
+  std::vector<uint8_t> rgba = IconRgba(icon);
+  if (!Publish(
+          generatedFolder + "/icon.png",
+          [&](const std::string& to) {
+            return WritePng(to, gameIconSize, gameIconSize, 4, rgba, error);
+          },
+          error) ||
+      !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error))
+    return false;
+
+  return WriteSounds(gameFolder + "/sfx", error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: assetgen GAME_FOLDER GENERATED_FOLDER\n");
+    return 2;
+  }
+  std::string error;
+  try {
+    if (!WriteAll(argv[1], argv[2], error)) {
+      std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "assetgen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
