@@ -46,7 +46,7 @@ GameRun RunGame(const std::string& script, const std::vector<std::string>& args)
   fs::path dir = mkdtemp(pattern);
   { std::ofstream(dir / "script") << script; }
   std::string command = Quote(HEADLESS_RUNNER);
-  for (const std::string& arg : args) command += " " + Quote(arg);
+  for (const std::string& arg : args) command.append(" ").append(Quote(arg));
   for (auto [redirect, name] : {std::pair{" < ", "script"}, {" > ", "out"}, {" 2> ", "err"}}) {
     command.append(redirect).append(Quote((dir / name).string()));
   }

@@ -1,0 +1,163 @@
+// Opening and closing the display, and presenting frames at the game's pace.
+#include <cstring>
+
+#include "icon_pixels.h"
+#include "picture.h"
+#include "platform.h"
+#include "sdl_backend.h"
+
+namespace sdl {
+Display display;
+}  // namespace sdl
+
+namespace {
+
+using sdl::display;
+
+std::string displayError;
+
+bool Refuse(const std::string& what) {
+  displayError = what + ": " + SDL_GetError();
+  return false;
+}
+
+void SetIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<void*>(static_cast<const void*>(gameIconPixels)), gameIconSize, gameIconSize, 32,
+      gameIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
+                          SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+    return renderer;
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+void CentrePointer() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(display.window, &width, &height);
+  SDL_WarpMouseInWindow(display.window, width / 2, height / 2);
+}
+
+// Where the driver cannot wait for the vertical blank, SDL imitates it with a timer of
+// whole milliseconds (16 for 60 Hz, which would run the game fast): only a blank the
+// driver itself waits for may pace the game.
+bool WaitsForBlank(SDL_Renderer* renderer) {
+  if (SDL_RenderSetVSync(renderer, 1) != 0) return false;
+  SDL_RendererInfo info{};
+  bool real = SDL_GetRendererInfo(renderer, &info) == 0;
+  if (real && std::strcmp(info.name, "software") == 0) real = false;
+  if (real && std::strncmp(info.name, "opengl", 6) == 0) real = SDL_GL_GetSwapInterval() != 0;
+  if (!real) SDL_RenderSetVSync(renderer, 0);
+  return real;
+}
+
+// A fullscreen display first tries pacing by the vertical blank; a window never does.
+void StartPacing(int rate) {
+  display.schedule = FrameSchedule(rate);
+  display.probe = VsyncProbe(rate);
+  if (display.fullscreen && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
+}
+
+void PresentProbing() {
+  SDL_RenderPresent(display.renderer);
+  const int64_t now = sdl::NowMs();
+  if (display.probe.Presented(now) == VsyncProbe::useSchedule) {
+    SDL_RenderSetVSync(display.renderer, 0);
+    display.schedule.Restart(now);
+  }
+}
+
+void PresentScheduled() {
+  sdl::SleepUntilMs(display.schedule.NextDeadline(sdl::NowMs()));
+  SDL_RenderPresent(display.renderer);
+}
+
+// Presents without waiting for the schedule, as a display does right after it opens.
+void PresentAtOnce() {
+  if (display.probe.Current() == VsyncProbe::probing) {
+    PresentProbing();
+  } else {
+    SDL_RenderPresent(display.renderer);
+  }
+}
+
+}  // namespace
+
+bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
+  CloseDisplay();
+  if (!sdl::StartVideo()) {
+    displayError = SDL_GetError();
+    return false;
+  }
+  const bool fullscreen = depth != 0;
+  SDL_Window* window = MakeWindow(width, height, fullscreen);
+  if (!window) return Refuse(fullscreen ? "cannot open fullscreen" : "cannot open a window");
+  SDL_Renderer* renderer = MakeRenderer(window);
+  if (!renderer) {
+    Refuse("cannot draw in the window");
+    SDL_DestroyWindow(window);
+    return false;
+  }
+  SetIcon(window);
+  // The frame keeps its size and aspect whatever the window's: scaled up as far as it
+  // fits and centred on black.
+  SDL_RenderSetLogicalSize(renderer, width, height);
+
+  display.window = window;
+  display.renderer = renderer;
+  display.windowId = SDL_GetWindowID(window);
+  display.fullscreen = fullscreen;
+  display.style = 0;
+  ++display.generation;
+  displayError.clear();
+
+  sdl::ResetDrawingState();
+  ResetMaskColour();
+  sdl::messages.keys.Flush();
+  sdl::ForgetPointerPosition();
+  sdl::ApplyPointerSetting();
+  if (fullscreen) CentrePointer();
+
+  StartPacing(refreshRate > 0 ? refreshRate : 60);
+  for (int i = 0; i < 2; ++i) {
+    ClearScreen();
+    PresentAtOnce();
+  }
+  if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+  return true;
+}
+
+void CloseDisplay() {
+  if (!display.window) return;
+  SDL_DestroyRenderer(display.renderer);
+  SDL_DestroyWindow(display.window);
+  display.renderer = nullptr;
+  display.window = nullptr;
+  display.windowId = 0;
+  display.fullscreen = false;
+  ++display.generation;
+  sdl::messages.keys.Flush();
+}
+
+std::string DisplayError() { return displayError; }
+
+void PresentFrame(int) {
+  if (!display.renderer) return;
+  switch (display.probe.Current()) {
+    case VsyncProbe::probing: PresentProbing(); break;
+    case VsyncProbe::useVsync: SDL_RenderPresent(display.renderer); break;
+    case VsyncProbe::useSchedule: PresentScheduled(); break;
+  }
+}

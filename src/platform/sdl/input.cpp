@@ -1,0 +1,161 @@
+// SDL's events as the game's window messages, taken in only when the game asks.
+#include "platform.h"
+#include "sdl_backend.h"
+#include "virtual_keys.h"
+
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
+                  SDL_SCANCODE_RIGHT == 79 && SDL_SCANCODE_KP_1 == 89 &&
+                  SDL_SCANCODE_LCTRL == 224 && SDL_SCANCODE_RGUI == 231,
+              "SDL scancodes are USB keyboard usages");
+
+namespace sdl {
+
+MessageState messages;
+
+namespace {
+
+bool pointerAllowed = true;
+bool pointerInside = false;
+
+void Send(WindowMessage::Kind kind, int key = 0, bool repeat = false) {
+  messages.TakeIn(WindowMessage{kind, key, repeat});
+}
+
+void PointerEnters() {
+  if (pointerInside) return;
+  pointerInside = true;
+  Send(WindowMessage::mouseEnter);
+}
+
+void PointerLeaves() {
+  if (!pointerInside) return;
+  pointerInside = false;
+  Send(WindowMessage::mouseLeave);
+}
+
+// The application is deactivated once and reactivated once, however many of SDL's focus
+// and minimise events say so.
+void Deactivate() {
+  if (!messages.suspended) Send(WindowMessage::suspend);
+}
+
+void Reactivate() {
+  if (messages.suspended) Send(WindowMessage::resume);
+}
+
+void TakeInWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: Send(WindowMessage::close); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED: Deactivate(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED: Reactivate(); break;
+    case SDL_WINDOWEVENT_ENTER: PointerEnters(); break;
+    case SDL_WINDOWEVENT_LEAVE: PointerLeaves(); break;
+    default: break;
+  }
+}
+
+void TakeInTypedText(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) Send(WindowMessage::keyChar);
+  }
+}
+
+bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
+
+void TakeIn(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: Send(WindowMessage::close); break;  // SIGINT or SIGTERM
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture) AudioDeviceRemoved(event.adevice.which);
+      break;
+    case SDL_WINDOWEVENT:
+      if (ForThisWindow(event.window.windowID)) TakeInWindowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (ForThisWindow(event.key.windowID)) {
+        const int key = VirtualKeyForUsage(event.key.keysym.scancode);
+        if (event.type == SDL_KEYDOWN) {
+          Send(WindowMessage::keyDown, key, event.key.repeat != 0);
+        } else {
+          Send(WindowMessage::keyUp, key);
+        }
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (ForThisWindow(event.text.windowID)) TakeInTypedText(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ForThisWindow(event.motion.windowID)) {
+        PointerEnters();
+        Send(WindowMessage::mouseMove);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ForThisWindow(event.button.windowID)) {
+        Send(event.type == SDL_MOUSEBUTTONDOWN ? WindowMessage::mouseDown : WindowMessage::mouseUp);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (ForThisWindow(event.wheel.windowID)) Send(WindowMessage::mouseWheel);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void TakeInMessages() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) TakeIn(event);
+}
+
+// SDL hides the pointer only over its own windows, so outside the client area it
+// always shows whatever the setting.
+void ApplyPointerSetting() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(pointerAllowed ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void ForgetPointerPosition() { pointerInside = false; }
+
+}  // namespace sdl
+
+bool AppSuspended() {
+  sdl::TakeInMessages();
+  return sdl::messages.suspended;
+}
+
+bool CloseRequested() {
+  sdl::TakeInMessages();
+  const bool asked = sdl::messages.closeRequested;
+  sdl::messages.closeRequested = false;
+  return asked;
+}
+
+int KeyHits(int key) {
+  sdl::TakeInMessages();
+  return sdl::messages.keys.TakeHits(key);
+}
+
+void FlushKeys() {
+  sdl::TakeInMessages();
+  sdl::messages.keys.Flush();
+}
+
+int TakeEvent() {
+  if (sdl::messages.events.Empty()) sdl::TakeInMessages();
+  return sdl::messages.events.Take();
+}
+
+void ShowPointer() {
+  sdl::pointerAllowed = true;
+  sdl::ApplyPointerSetting();
+}
+
+void HidePointer() {
+  sdl::pointerAllowed = false;
+  sdl::ApplyPointerSetting();
+}

@@ -1,0 +1,107 @@
+// Bringing the platform up and ending the program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend.h"
+#include "platform.h"
+#include "sdl_backend.h"
+
+namespace {
+
+std::string appTitle = "Quendrel";
+
+void EnterProgramFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
+  std::string folder = base;
+  SDL_free(base);
+  if (chdir(folder.c_str()) != 0) {
+    StopWithError("cannot enter the program's folder " + folder + ": " + std::strerror(errno));
+  }
+}
+
+bool Invisible(const char* driver) {
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// A message box waits until someone presses its button (Return does, as the end-to-end
+// tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
+// without a window system there is no box at all: the line on standard error is then the
+// whole report.
+bool MessageBoxCanShow() {
+  return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+}
+
+void ShutDown() {
+  CloseDisplay();
+  sdl::CloseAudio();
+  SDL_Quit();
+}
+
+}  // namespace
+
+namespace sdl {
+
+const std::string& AppTitle() { return appTitle; }
+
+// Where no window system answers, SDL falls back on a display that no one sees, and the
+// game would run on unseen; that display is taken only when asked for by name.
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (Invisible(driver) && !(asked && SDL_strcasestr(asked, driver))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* x = SDL_getenv("DISPLAY");
+    SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
+                 x ? x : "", x ? "\"" : "");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sdl
+
+void NoteLoad(const std::string&, int) {}
+
+void StartPlatform(int, char**) {
+  EnterProgramFolder();
+  // The close box only asks the game to close; the game decides when it ends.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
+  }
+  // Without video the game can still load and report; opening a display then says why.
+  sdl::StartVideo();
+  sdl::OpenAudio();
+}
+
+void SetAppTitle(const std::string& title) {
+  appTitle = title;
+  if (sdl::display.window) SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
+}
+
+// The SDL renderer is the only driver, and no display flag changes what it does.
+void SelectDrawingDriver(int) {}
+
+void EndProgram(int status) {
+  ShutDown();
+  std::exit(status);
+}
+
+void StopWithError(const std::string& what) {
+  std::fprintf(stderr, "quendrel: %s\n", what.c_str());
+  std::fflush(stderr);
+  SDL_Window* parent = sdl::display.window;
+  if (MessageBoxCanShow()) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, appTitle.c_str(), what.c_str(), parent);
+  }
+  ShutDown();
+  std::exit(1);
+}

@@ -1,0 +1,54 @@
+// What the files of the SDL backend share: the open display, the window messages, the
+// mixer and the clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "frame_schedule.h"
+#include "messages.h"
+#include "mixer.h"
+#include "vsync_probe.h"
+
+namespace sdl {
+
+struct Display {
+  SDL_Window* window = nullptr;  // null while no display is open
+  SDL_Renderer* renderer = nullptr;
+  Uint32 windowId = 0;
+  bool fullscreen = false;
+  int32_t style = 0;  // the window's buttons, as the game last set them
+  FrameSchedule schedule;
+  VsyncProbe probe;
+  // Counts every open and close; a picture frame whose copy was made for another value
+  // gets a new texture when it is next drawn.
+  unsigned generation = 0;
+};
+
+extern Display display;
+extern MessageState messages;
+extern Mixer mixer;
+
+// input.cpp: turns every waiting SDL event into a window message and takes it in.
+void TakeInMessages();
+void ApplyPointerSetting();
+void ForgetPointerPosition();
+// audio.cpp
+void OpenAudio();
+void CloseAudio();
+void AudioDeviceRemoved(Uint32 device);
+// drawing.cpp
+void ResetDrawingState();
+// program.cpp
+const std::string& AppTitle();
+// Brings SDL's video up on a display someone can see; false (SDL's error says why) when
+// there is none.
+bool StartVideo();
+
+// clock.cpp: monotonic milliseconds, and sleeping until such a time.
+int64_t NowMs();
+void SleepUntilMs(int64_t deadline);
+
+}  // namespace sdl

@@ -1,0 +1,130 @@
+# Helpers for the end-to-end tests: a private X server with a window manager, the game
+# started from a folder of its own, screenshots, and a clean end whatever happens.
+# Source it from a test; everything it starts is stopped and its folder removed on exit.
+set -euo pipefail
+
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-e2e.XXXXXX")
+e2e_pids=()
+e2e_game_pid=
+
+# The window manager, Mesa and fontconfig keep caches under the home folder.
+export HOME="$e2e_tmp/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$HOME"
+
+e2e_cleanup() {
+  local status=$?
+  local i
+  for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+    kill "${e2e_pids[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+    # A process that ignores the request (a message box waiting for a click) is killed.
+    e2e_wait_for 5 e2e_gone "${e2e_pids[i]}" || kill -KILL "${e2e_pids[i]}" 2>/dev/null || true
+    wait "${e2e_pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$e2e_tmp"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$e2e_tmp/game.err" ]; then
+    echo "--- the game's standard error:" >&2
+    cat "$e2e_tmp/game.err" >&2
+  fi
+  exit 1
+}
+
+e2e_note() { echo "e2e: $*"; }
+
+# Waits up to SECONDS for COMMAND... to succeed, checking every 50 ms.
+e2e_wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 20))
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+
+e2e_alive() { kill -0 "$1" 2>/dev/null; }
+e2e_gone() { ! e2e_alive "$1"; }
+
+# e2e_start_desktop [WIDTHxHEIGHT]: an X server on a free display with openbox on it;
+# DISPLAY is exported for everything started afterwards.
+e2e_start_desktop() {
+  local size=${1:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 10 grep -q '[0-9]' "$e2e_tmp/display" || e2e_fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
+  export DISPLAY=":$(tr -dc '0-9' <"$e2e_tmp/display")"
+  openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
+}
+
+# e2e_start_game BIN [NAME=VALUE...]: starts BIN/quendrel from a folder that is not its
+# own, with the given environment added; its pid is in e2e_game_pid, its output in
+# $e2e_tmp/game.out and game.err.
+e2e_start_game() {
+  local bin=$1
+  shift
+  mkdir -p "$e2e_tmp/elsewhere"
+  (cd "$e2e_tmp/elsewhere" && exec env "$@" "$bin/quendrel") >"$e2e_tmp/game.out" 2>"$e2e_tmp/game.err" &
+  e2e_game_pid=$!
+  e2e_pids+=("$e2e_game_pid")
+}
+
+# e2e_wait_window TITLE [SECONDS]: prints the id of the visible window titled exactly TITLE.
+e2e_wait_window() {
+  local title=$1 seconds=${2:-20}
+  local tries=$((seconds * 20)) id
+  for ((; tries > 0; tries--)); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    [ -z "$e2e_game_pid" ] || e2e_alive "$e2e_game_pid" || e2e_fail "the game ended before its window showed"
+    sleep 0.05
+  done
+  e2e_fail "no window titled '$title' within $seconds s"
+}
+
+# e2e_client_geometry WINDOW: prints "X Y WIDTH HEIGHT" of its client area on the screen.
+e2e_client_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+e2e_screenshot() { import -window root "$1"; }
+
+# e2e_nonblack_pixels IMAGE: how many pixels of IMAGE are not pure black.
+e2e_nonblack_pixels() {
+  convert "$1" -alpha off -fill white +opaque black -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+
+# e2e_wait_exit PID SECONDS: waits for PID (a child of this shell) to end and puts its exit
+# status into e2e_status; fails when it is still running after SECONDS.
+e2e_wait_exit() {
+  local pid=$1 seconds=$2
+  local tries
+  tries=$(awk -v s="$seconds" 'BEGIN { print int(s * 100) }')
+  while e2e_alive "$pid"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || e2e_fail "pid $pid still running ${seconds} s later"
+    sleep 0.01
+  done
+  e2e_status=0
+  wait "$pid" || e2e_status=$?
+}
