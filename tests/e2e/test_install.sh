@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >"$e2e_tmp/install.log" 2>&1 \
 
 for path in lib/quendrel/quendrel lib/quendrel/gfx/title.png lib/quendrel/sfx/song1.ogg \
   share/applications/quendrel.desktop share/icons/hicolor/64x64/apps/quendrel.png \
-  share/metainfo/quendrel.metainfo.xml; do
+  share/metainfo/org.varnhold.quendrel.metainfo.xml; do
   [ -f "$prefix/$path" ] || e2e_fail "$path was not installed"
 done
 [ -L "$prefix/bin/quendrel" ] || e2e_fail "bin/quendrel is not a link"
@@ -26,7 +26,7 @@ desktop-file-validate "$prefix/share/applications/quendrel.desktop" \
   || e2e_fail "desktop-file-validate rejects the desktop entry"
 grep -qx 'Name=Varnhold: Quendrel' "$prefix/share/applications/quendrel.desktop" || e2e_fail "desktop Name"
 grep -qx 'Categories=Game;ArcadeGame;' "$prefix/share/applications/quendrel.desktop" || e2e_fail "Categories"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/quendrel.metainfo.xml" \
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.varnhold.quendrel.metainfo.xml" \
   >"$e2e_tmp/appstream.log" 2>&1 || e2e_fail "appstreamcli rejects the metadata: $(cat "$e2e_tmp/appstream.log")"
 e2e_note "installed and validated"
 

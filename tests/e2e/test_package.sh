@@ -14,7 +14,7 @@ deb=$(ls "$e2e_tmp"/package/quendrel_*.deb 2>/dev/null | head -n 1)
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/lib/quendrel/quendrel ./usr/lib/quendrel/gfx/skull.png \
   ./usr/lib/quendrel/sfx/out.wav ./usr/bin/quendrel ./usr/share/applications/quendrel.desktop \
-  ./usr/share/icons/hicolor/64x64/apps/quendrel.png ./usr/share/metainfo/quendrel.metainfo.xml; do
+  ./usr/share/icons/hicolor/64x64/apps/quendrel.png ./usr/share/metainfo/org.varnhold.quendrel.metainfo.xml; do
   grep -qx "$path" <<<"$contents" || e2e_fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
