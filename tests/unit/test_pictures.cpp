@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "backend.h"
 #include "picture.h"
 #include "platform.h"
@@ -405,30 +406,6 @@ TEST(CutStrip, RejectsCellsOfNoSize) {
 
 // ---- loading from files ------------------------------------------------------------------
 
-class InTempFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quendrel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-    std::filesystem::create_directory("gfx");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-    ResetMaskColour();
-  }
-  static void Put(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
-};
 
 using LoadPictureTest = InTempFolder;
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "platform.h"
 #include "sound.h"
 
@@ -403,29 +406,7 @@ TEST(DecodeOgg, DamageKeepsOnlyWhatCameBeforeIt) {
 
 // ---- loading from files ------------------------------------------------------------------
 
-class LoadSoundTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quendrel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-    std::filesystem::create_directory("sfx");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  static void Put(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
-};
+using LoadSoundTest = InTempFolder;
 
 TEST_F(LoadSoundTest, TellsWavFromOggByContent) {
   WavFile w;
@@ -441,10 +422,67 @@ TEST_F(LoadSoundTest, TellsWavFromOggByContent) {
 
   SoundHandle title = LoadSound("sfx/title.wav", soundLoops);
   ASSERT_TRUE(title) << LoadError();
+  FinishSoundLoads();
   EXPECT_TRUE(title->loops);
   EXPECT_EQ(title->channels, 2);
   EXPECT_EQ(title->rate, 44100);
   EXPECT_EQ(title->FrameCount(), 4410u);
+}
+
+// Noise keeps a stream from packing into a few pages, so that most of it is decoded on the
+// loading thread.
+Bytes NoisyMusic(int channels, int seconds, uint32_t seed) {
+  std::vector<float> samples = Tone(channels, 22050, seconds * 22050, 300 + seed);
+  for (float& v : samples) {
+    seed = seed * 1103515245u + 12345u;
+    v += static_cast<float>(seed >> 24) / 2560.0f;
+  }
+  return EncodeOgg(channels, 22050, samples);
+}
+
+Sound DecodedWhole(const Bytes& file) {
+  Sound sound;
+  std::string error;
+  EXPECT_TRUE(DecodeOgg(file.data(), file.size(), sound, error)) << error;
+  return sound;
+}
+
+TEST_F(LoadSoundTest, MusicLoadedTogetherHoldsEachTrackWhole) {
+  const Bytes tracks[] = {NoisyMusic(2, 6, 1), NoisyMusic(1, 8, 2), NoisyMusic(2, 4, 3)};
+  const char* paths[] = {"sfx/title.ogg", "sfx/song1.ogg", "sfx/end.ogg"};
+  std::vector<SoundHandle> loaded;
+  for (size_t i = 0; i < std::size(tracks); ++i) {
+    Put(paths[i], tracks[i]);
+    loaded.push_back(LoadSound(paths[i], soundLoops));
+    ASSERT_TRUE(loaded.back()) << LoadError();
+  }
+  // A load that fails while the others still decode leaves them be.
+  EXPECT_EQ(LoadSound("sfx/hit.wav", soundOnce), nullptr);
+  FinishSoundLoads();
+  for (size_t i = 0; i < std::size(tracks); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const Sound whole = DecodedWhole(tracks[i]);
+    EXPECT_EQ(loaded[i]->path, paths[i]);
+    EXPECT_EQ(loaded[i]->channels, whole.channels);
+    EXPECT_EQ(loaded[i]->rate, whole.rate);
+    EXPECT_EQ(loaded[i]->samples, whole.samples);
+  }
+  FinishSoundLoads();  // nothing left to wait for
+  EXPECT_EQ(loaded[1]->samples, DecodedWhole(tracks[1]).samples);
+}
+
+TEST_F(LoadSoundTest, DamageFarIntoMusicKeepsWhatCameBeforeIt) {
+  const Bytes whole = NoisyMusic(1, 8, 4);
+  const Sound full = DecodedWhole(whole);
+  Bytes damaged = whole;
+  damaged[damaged.size() * 3 / 4] ^= 0x21;
+  Put("sfx/song1.ogg", damaged);
+  SoundHandle song = LoadSound("sfx/song1.ogg", soundLoops);
+  ASSERT_TRUE(song) << LoadError();
+  FinishSoundLoads();
+  EXPECT_GT(song->FrameCount(), full.FrameCount() / 2);
+  EXPECT_LT(song->FrameCount(), full.FrameCount());
+  EXPECT_TRUE(std::equal(song->samples.begin(), song->samples.end(), full.samples.begin()));
 }
 
 TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
