@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -21,9 +21,19 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark and probe against the budgets: one table (docs/performance.md).
+bench: build
+	@bash scripts/bench.sh $(BUILD)
+
 clean:
 	@rm -rf $(BUILD)
 
 .PHONY: package
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build-fuzz).
+FUZZ_SECONDS ?= 120
+.PHONY: fuzz
+fuzz: deps
+	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done

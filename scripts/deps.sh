@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config clang
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool wmctrl x11-utils imagemagick
+  xvfb openbox xdotool wmctrl x11-utils imagemagick vorbis-tools
   dpkg-dev desktop-file-utils appstream file libclang-rt-dev
 )
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "backend.h"
 #include "picture.h"
@@ -61,6 +63,37 @@ bool ReadPicture(const std::string& path, Pixels& pixels) {
 
 void Mask(Pixels& pixels, int flags) {
   if (flags & imageMasked) MaskPixels(pixels, maskColour.red, maskColour.green, maskColour.blue);
+}
+
+// A music track whose samples a thread of its own is decoding. The thread is joined
+// before the rest goes, also when the program ends with decodes still running.
+struct PendingDecode {
+  SoundHandle sound;
+  std::vector<uint8_t> bytes;
+  OggDecoding decoding;
+  std::jthread worker;
+};
+std::vector<std::unique_ptr<PendingDecode>> pendingDecodes;
+
+bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
+  auto pending = std::make_unique<PendingDecode>();
+  pending->sound = sound;
+  pending->bytes = std::move(bytes);
+  OggDecoding& decoding = pending->decoding;
+  if (!decoding.Begin(pending->bytes.data(), pending->bytes.size(), reason)) return false;
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  if (!decoding.Finished()) {
+    try {
+      pending->worker = std::jthread([&decoding] { decoding.Finish(); });
+      pendingDecodes.push_back(std::move(pending));
+      return true;
+    } catch (const std::system_error&) {
+      decoding.Finish();  // no thread to be had: decode it here
+    }
+  }
+  sound->samples = decoding.TakeSamples();
+  return true;
 }
 
 ImageHandle NewPicture(const std::string& path, int flags) {
@@ -129,7 +162,7 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   };
   bool decoded = false;
   if (startsWith("OggS")) {
-    decoded = DecodeOgg(bytes.data(), bytes.size(), *sound, reason);
+    decoded = StartOgg(sound, bytes, reason);
   } else if (startsWith("RIFF")) {
     decoded = DecodeWav(bytes.data(), bytes.size(), *sound, reason);
   } else {
@@ -142,4 +175,12 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   sound->path = path;
   sound->loops = flags != 0;
   return sound;
+}
+
+void FinishSoundLoads() {
+  for (const auto& pending : pendingDecodes) {
+    pending->worker.join();
+    pending->sound->samples = pending->decoding.TakeSamples();
+  }
+  pendingDecodes.clear();
 }

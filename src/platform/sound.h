@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,3 +28,39 @@ bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error)
 
 // Ogg Vorbis of one or two channels through vorbisfile, decoded in full.
 bool DecodeOgg(const uint8_t* data, size_t size, Sound& out, std::string& error);
+
+// An Ogg Vorbis stream decoded in two steps. Begin checks all that can refuse the file with
+// a reason: its headers, its layout, its first pages of sound. Finish decodes the rest and
+// may run on another thread; damage it meets keeps what came before it. The bytes must
+// stay in place until Finish has returned.
+class OggDecoding {
+ public:
+  OggDecoding();
+  ~OggDecoding();
+  OggDecoding(const OggDecoding&) = delete;
+  OggDecoding& operator=(const OggDecoding&) = delete;
+
+  bool Begin(const uint8_t* data, size_t size, std::string& error);
+  void Finish();
+  bool Finished() const { return finished_; }
+
+  int Rate() const { return rate_; }
+  int Channels() const { return channels_; }
+  std::vector<int16_t> TakeSamples() { return std::move(samples_); }
+
+ private:
+  enum class Step { decoded, hole, jumped, tooLong };
+  Step DecodeStep();
+
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  bool finished_ = false;
+  int rate_ = 0;
+  int channels_ = 0;
+  std::vector<int16_t> samples_;
+};
+
+// Music is decoded on threads of its own while the loads go on. This waits until every
+// sound loaded so far holds all its samples; a backend calls it before a display opens
+// and before a sound is played, and nothing reads a sound's samples before that.
+void FinishSoundLoads();

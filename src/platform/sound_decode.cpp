@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -143,42 +144,6 @@ bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& err
   return true;
 }
 
-bool DecodeOpened(OggVorbis_File& file, Sound& out, std::string& error) {
-  int channels = 0, rate = 0;
-  if (!CheckLinks(file, channels, rate, error)) return false;
-  const size_t maxSamples = maxSoundFrames * static_cast<size_t>(channels);
-  std::vector<int16_t> samples;
-  const ogg_int64_t total = ov_pcm_total(&file, -1);
-  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
-  if (total > 0) samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels));
-
-  const ogg_int64_t start = ov_pcm_tell(&file);
-  char block[8192];
-  for (;;) {
-    int link = 0;
-    const long got = ov_read(&file, block, sizeof block, 0, 2, 1, &link);
-    if (got == 0) break;
-    if (got < 0) {
-      // A hole: what was decoded before the damage stands, if there is any.
-      if (samples.empty()) return Refuse(error, "corrupt Ogg Vorbis data");
-      break;
-    }
-    const size_t count = static_cast<size_t>(got) / 2;
-    // A damaged first page is dropped without a hole; the position then jumps at the end
-    // of the next page, and everything decoded so far came from the wrong place.
-    const auto frames = static_cast<ogg_int64_t>((samples.size() + count) / channels);
-    if (ov_pcm_tell(&file) != start + frames) return Refuse(error, "corrupt Ogg Vorbis data");
-    if (count > maxSamples - samples.size()) return Refuse(error, "too long");
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
-    for (size_t i = 0; i < count; ++i) samples.push_back(static_cast<int16_t>(Le16(bytes + 2 * i)));
-  }
-  if (samples.empty()) return Refuse(error, "no audio data");
-  out.rate = rate;
-  out.channels = channels;
-  out.samples = std::move(samples);
-  return true;
-}
-
 }  // namespace
 
 bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error) {
@@ -223,12 +188,107 @@ bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error)
 }
 
 bool DecodeOgg(const uint8_t* data, size_t size, Sound& out, std::string& error) {
-  OggSource source{data, size, 0};
+  OggDecoding decoding;
+  if (!decoding.Begin(data, size, error)) return false;
+  decoding.Finish();
+  out.rate = decoding.Rate();
+  out.channels = decoding.Channels();
+  out.samples = decoding.TakeSamples();
+  return true;
+}
+
+struct OggDecoding::Stream {
+  OggSource source{};
+  OggVorbis_File file{};
+  bool opened = false;
+  ogg_int64_t start = 0;      // the stream's first sample position
+  int pagesFetched = 0;
+  size_t beforeLastPage = 0;  // samples decoded when the most recent page was fetched
+
+  ~Stream() {
+    if (opened) ov_clear(&file);
+  }
+};
+
+OggDecoding::OggDecoding() = default;
+OggDecoding::~OggDecoding() = default;
+
+bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
+  stream_ = std::make_unique<Stream>();
+  Stream& s = *stream_;
+  s.source = OggSource{data, size, 0};
   const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
-  OggVorbis_File file;
-  const int opened = ov_open_callbacks(&source, &file, nullptr, 0, callbacks);
+  const int opened = ov_open_callbacks(&s.source, &s.file, nullptr, 0, callbacks);
   if (opened < 0) return Refuse(error, OpenFailure(opened, data, size));
-  const bool decoded = DecodeOpened(file, out, error);
-  ov_clear(&file);
-  return decoded;
+  s.opened = true;
+  if (!CheckLinks(s.file, channels_, rate_, error)) return false;
+  const ogg_int64_t total = ov_pcm_total(&s.file, -1);
+  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
+  if (total > 0) samples_.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels_));
+  s.start = ov_pcm_tell(&s.file);
+
+  // A damaged first page of sound is dropped without a hole; the position then jumps at
+  // the end of the page after it, and everything decoded so far came from the wrong place.
+  // That page has been checked whole once the next one is fetched.
+  constexpr int checkedPages = 2;
+  while (!finished_ && s.pagesFetched < checkedPages) {
+    switch (DecodeStep()) {
+      case Step::decoded: break;
+      case Step::hole:
+        if (samples_.empty()) return Refuse(error, "corrupt Ogg Vorbis data");
+        finished_ = true;
+        break;
+      case Step::jumped: return Refuse(error, "corrupt Ogg Vorbis data");
+      case Step::tooLong: return Refuse(error, "too long");
+    }
+  }
+  if (samples_.empty()) return Refuse(error, "no audio data");
+  if (finished_) stream_.reset();
+  return true;
+}
+
+// Damage this far in keeps what came before it; so does a stream longer than it says.
+void OggDecoding::Finish() {
+  while (!finished_) {
+    switch (DecodeStep()) {
+      case Step::decoded: break;
+      case Step::hole: finished_ = true; break;
+      case Step::jumped:
+        samples_.resize(stream_->beforeLastPage);
+        finished_ = true;
+        break;
+      case Step::tooLong:
+        samples_.resize(maxSoundFrames * static_cast<size_t>(channels_));
+        finished_ = true;
+        break;
+    }
+  }
+  stream_.reset();
+}
+
+// Reads one packet's worth of samples straight into their place at the end of samples_.
+OggDecoding::Step OggDecoding::DecodeStep() {
+  Stream& s = *stream_;
+  constexpr size_t blockSamples = 4096;
+  const size_t had = samples_.size();
+  samples_.resize(had + blockSamples);
+  const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
+  int link = 0;
+  const long got = ov_read(&s.file, reinterpret_cast<char*>(samples_.data() + had),
+                           static_cast<int>(blockSamples * sizeof(int16_t)),
+                           std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
+  samples_.resize(had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0));
+  if (ov_raw_tell(&s.file) != pageEnd) {
+    ++s.pagesFetched;
+    s.beforeLastPage = had;
+  }
+  if (got == 0) {
+    finished_ = true;
+    return Step::decoded;
+  }
+  if (got < 0) return Step::hole;
+  const auto frames = static_cast<ogg_int64_t>(samples_.size() / static_cast<size_t>(channels_));
+  if (ov_pcm_tell(&s.file) != s.start + frames) return Step::jumped;
+  if (samples_.size() > maxSoundFrames * static_cast<size_t>(channels_)) return Step::tooLong;
+  return Step::decoded;
 }

@@ -17,6 +17,7 @@ ChannelHandle NewChannel() {
 ChannelHandle AllocateChannel() { return NewChannel(); }
 
 ChannelHandle PlaySound(const SoundHandle& sound) {
+  FinishSoundLoads();
   ChannelHandle channel = NewChannel();
   if (!sound) return channel;
   Trace("play", sound->path + " " + std::to_string(channel->id));

@@ -12,6 +12,7 @@ constexpr int deviceRate = 44100;
 constexpr Uint16 deviceFrames = 1024;
 
 SDL_AudioDeviceID device = 0;
+bool opened = false;
 
 void FeedMixer(void*, Uint8* stream, int bytes) {
   mixer.Mix(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
@@ -19,8 +20,10 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-// With no device the mixer keeps its rate of 0 and the game runs silent.
+// Once a run. With no device the mixer keeps its rate of 0 and the game runs silent.
 void OpenAudio() {
+  if (opened) return;
+  opened = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = deviceRate;
@@ -52,6 +55,7 @@ void AudioDeviceRemoved(Uint32 removed) {
 ChannelHandle AllocateChannel() { return sdl::mixer.NewChannel(); }
 
 ChannelHandle PlaySound(const SoundHandle& sound) {
+  FinishSoundLoads();
   ChannelHandle channel = sdl::mixer.NewChannel();
   sdl::mixer.Start(channel, sound);
   return channel;

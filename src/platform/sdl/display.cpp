@@ -1,8 +1,11 @@
 // Opening and closing the display, and presenting frames at the game's pace.
+#include <SDL_opengl.h>
+
 #include <cstring>
 
 #include "icon_pixels.h"
 #include "picture.h"
+#include "sound.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -37,9 +40,38 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
                           SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
 
-SDL_Renderer* MakeRenderer(SDL_Window* window) {
-  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-    return renderer;
+// Mesa draws OpenGL on the processor where no graphics hardware is to be had (llvmpipe,
+// softpipe, swrast), on many threads and at many times the cost of SDL's own software
+// renderer for the same frame.
+bool DrawsOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(text, cpu)) return true;
+  }
+  return false;
+}
+
+// A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
+// graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
+// hardware, to scale the frame up to the screen and to wait for its blank. A renderer
+// asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (asked && *asked) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
+  } else if (fullscreen) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+      if (!DrawsOnProcessor(renderer)) return renderer;
+      SDL_DestroyRenderer(renderer);
+    }
   }
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
@@ -95,16 +127,19 @@ void PresentAtOnce() {
 
 }  // namespace
 
+// SDL's video and audio come up while the music is still decoding; the window opens once
+// it is done. Without video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
+  const bool video = sdl::StartVideo();
+  if (!video) displayError = SDL_GetError();
+  sdl::OpenAudio();
+  FinishSoundLoads();
   CloseDisplay();
-  if (!sdl::StartVideo()) {
-    displayError = SDL_GetError();
-    return false;
-  }
+  if (!video) return false;
   const bool fullscreen = depth != 0;
   SDL_Window* window = MakeWindow(width, height, fullscreen);
   if (!window) return Refuse(fullscreen ? "cannot open fullscreen" : "cannot open a window");
-  SDL_Renderer* renderer = MakeRenderer(window);
+  SDL_Renderer* renderer = MakeRenderer(window, fullscreen);
   if (!renderer) {
     Refuse("cannot draw in the window");
     SDL_DestroyWindow(window);

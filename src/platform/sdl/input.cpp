@@ -108,9 +108,12 @@ void TakeIn(const SDL_Event& event) {
 
 }  // namespace
 
+// One look at the window system a query, then all that it had waiting: a frame asks
+// several times, and each look costs system calls.
 void TakeInMessages() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) TakeIn(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
 }
 
 // SDL hides the pointer only over its own windows, so outside the client area it

@@ -74,12 +74,12 @@ void StartPlatform(int, char**) {
   // The close box only asks the game to close; the game decides when it ends.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The software renderer puts its frames on the window itself, not through a renderer
+  // of the graphics driver's.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
-  // Without video the game can still load and report; opening a display then says why.
-  sdl::StartVideo();
-  sdl::OpenAudio();
 }
 
 void SetAppTitle(const std::string& title) {

@@ -26,7 +26,7 @@ Borders FrameOf(SDL_Window* window) {
     // Moves the window manager's replies into SDL's queue; the game still takes them in
     // only at its own queries.
     SDL_PumpEvents();
-    SDL_Delay(5);
+    SDL_Delay(1);
   }
   return b;
 }

@@ -1,0 +1,53 @@
+// What the benches and probes that run the game through the SDL backend share: the game's
+// own start-up, and one frame of its loop.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "assets/catalogue.h"
+#include "platform.h"
+#include "screens/screens.h"
+#include "shell/game_state.h"
+#include "shell/window.h"
+
+namespace bench {
+
+// Start-up as GameMain runs it, in a game folder that need not hold the program.
+inline void StartGame(int argc, char** argv) {
+  StartPlatform(argc, argv);
+  if (chdir(GAME_FOLDER) != 0) {
+    std::perror("bench: cannot enter " GAME_FOLDER);
+    std::exit(1);
+  }
+  game.clockLast = MillisecondCounter();
+  LoadImages(game.smoothImages);
+  game.musicChannel = AllocateChannel();
+  LoadSounds();
+  SetAppTitle(gameTitle);
+  SelectDrawingDriver(2);
+  if (!OpenDisplay(640, 480, 0, 60, 0)) StopWithError("cannot open a display: " + DisplayError());
+  SeedRandom(static_cast<uint32_t>(MillisecondCounter()));
+  CentreWindow();
+  StartTitleMusic();
+  game.pieces = std::make_shared<ObjectList<TPiece>>();
+}
+
+// The frame loop's work before the present, in the loop's order.
+inline void RunFrameWork() {
+  SetOrigin(64.0f, 16.0f);
+  while (AppSuspended()) Delay(10);
+  if (game.onTitle == 1) {
+    TitleScreen();
+  } else if (game.gameOver == 0) {
+    PlayScreen();
+  } else {
+    ResultsScreen();
+  }
+  HandleEvents();
+  HandleKeys();
+}
+
+}  // namespace bench
