@@ -1,0 +1,575 @@
+// Start-up on a damaged copy of the game folder: each bad picture or sound stops the game
+// with one line that names the file and what is wrong with it, exit status 1, and never a
+// crash; damage that leaves a sound playable lets the game play on.
+#include <fcntl.h>
+#include <grp.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const fs::path& path) {
+  Bytes bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The generated game folder's own files, from which most bad files are cut.
+Bytes Original(const std::string& relative) { return ReadBytes(fs::path(GAME_FOLDER) / relative); }
+
+void Put16(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutBig32(Bytes& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
+
+// ---- pictures ------------------------------------------------------------------------
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// One PNG chunk with its length and a correct checksum.
+Bytes Chunk(const char* tag, const Bytes& data) {
+  Bytes typed;
+  PutText(typed, tag);
+  typed.insert(typed.end(), data.begin(), data.end());
+  Bytes chunk;
+  PutBig32(chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), typed.begin(), typed.end());
+  PutBig32(chunk, Crc32(typed.data(), typed.size()));
+  return chunk;
+}
+
+Bytes Header(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colourType = 2) {
+  Bytes data;
+  PutBig32(data, width);
+  PutBig32(data, height);
+  for (uint8_t v : {depth, colourType, uint8_t{0}, uint8_t{0}, uint8_t{0}}) data.push_back(v);
+  return data;
+}
+
+const Bytes pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// A PNG put together chunk by chunk, every checksum right.
+Bytes HandMadePng(const Bytes& header, const Bytes& imageData) {
+  Bytes file = pngSignature;
+  for (const Bytes& chunk : {Chunk("IHDR", header), Chunk("IDAT", imageData), Chunk("IEND", {})}) {
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  }
+  return file;
+}
+
+void AppendPng(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+// A plain RGB picture of the given size written by libpng, grey all over.
+Bytes RgbPng(int width, int height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng could not write a " << width << " x " << height << " picture";
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendPng, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3, 0x80);
+  for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Where the first chunk of a kind begins in a PNG, and how long its data is.
+struct ChunkPlace {
+  size_t at = 0;
+  size_t length = 0;
+  size_t Data() const { return at + 8; }
+  size_t Checksum() const { return at + 8 + length; }
+};
+
+ChunkPlace FindChunk(const Bytes& png, const char* tag) {
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const size_t length = static_cast<size_t>(png[at]) << 24 | static_cast<size_t>(png[at + 1]) << 16 |
+                          static_cast<size_t>(png[at + 2]) << 8 | png[at + 3];
+    if (std::memcmp(png.data() + at + 4, tag, 4) == 0) return {at, length};
+    at += 12 + length;
+  }
+  ADD_FAILURE() << "no " << tag << " chunk";
+  return {};
+}
+
+// ---- sounds --------------------------------------------------------------------------
+
+struct WavChunk {
+  std::string tag;
+  Bytes data;
+  uint32_t claimed = 0;  // a length to write in place of the real one, when not 0
+};
+
+Bytes Wav(uint16_t tag, uint16_t channels, uint16_t bits, const std::vector<WavChunk>& chunks,
+          uint32_t rate = 22050) {
+  Bytes body;
+  PutText(body, "WAVE");
+  PutText(body, "fmt ");
+  Put32(body, 16);
+  Put16(body, tag);
+  Put16(body, channels);
+  Put32(body, rate);
+  Put32(body, rate * channels * bits / 8);
+  Put16(body, static_cast<uint16_t>(channels * bits / 8));
+  Put16(body, bits);
+  for (const WavChunk& c : chunks) {
+    PutText(body, c.tag.c_str());
+    Put32(body, c.claimed ? c.claimed : static_cast<uint32_t>(c.data.size()));
+    body.insert(body.end(), c.data.begin(), c.data.end());
+    if (c.data.size() % 2) body.push_back(0);
+  }
+  Bytes file;
+  PutText(file, "RIFF");
+  Put32(file, static_cast<uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+Bytes Silence(size_t bytes) { return Bytes(bytes, 0); }
+
+void AppendPage(Bytes& out, const ogg_page& page) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+// A short tone of the given channel count, encoded by libvorbisenc.
+Bytes VorbisTone(int channels) {
+  constexpr int rate = 22050;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0) {
+    ADD_FAILURE() << "libvorbisenc refused " << channels << " channels";
+    return {};
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 7);
+  Bytes out;
+  ogg_page page;
+  ogg_packet id, comments, books;
+  vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &books);
+  for (ogg_packet* header : {&id, &comments, &books}) ogg_stream_packetin(&stream, header);
+  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+
+  const int frames = rate / 4;
+  float** buffer = vorbis_analysis_buffer(&dsp, frames);
+  for (int c = 0; c < channels; ++c) {
+    for (int i = 0; i < frames; ++i) buffer[c][i] = 0.3f * std::sin(0.06f * static_cast<float>(i));
+  }
+  vorbis_analysis_wrote(&dsp, frames);
+  vorbis_analysis_wrote(&dsp, 0);
+  ogg_packet packet;
+  while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+    vorbis_analysis(&block, nullptr);
+    vorbis_bitrate_addblock(&block);
+    while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+      ogg_stream_packetin(&stream, &packet);
+      while (ogg_stream_pageout(&stream, &page)) AppendPage(out, page);
+    }
+  }
+  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+// A well-formed Ogg stream whose one packet is not the start of any Vorbis stream.
+Bytes OggOfSomethingElse() {
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 11);
+  unsigned char body[] = "\x80video header of another codec";
+  ogg_packet packet{};
+  packet.packet = body;
+  packet.bytes = sizeof body;
+  packet.b_o_s = 1;
+  ogg_stream_packetin(&stream, &packet);
+  Bytes out;
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+  ogg_stream_clear(&stream);
+  return out;
+}
+
+// The byte offsets at which the Ogg pages of a stream begin.
+std::vector<size_t> OggPages(const Bytes& ogg) {
+  std::vector<size_t> pages;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    if (std::memcmp(ogg.data() + at, "OggS", 4) != 0) break;
+    pages.push_back(at);
+    const size_t segments = ogg[at + 26];
+    size_t body = 0;
+    for (size_t s = 0; s < segments; ++s) body += ogg[at + 27 + s];
+    at += 27 + segments + body;
+  }
+  return pages;
+}
+
+Bytes Cut(Bytes bytes, size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
+Bytes Flip(Bytes bytes, size_t at, uint8_t mask = 0x5a) {
+  bytes[at] ^= mask;
+  return bytes;
+}
+
+// ---- the game folder -----------------------------------------------------------------
+
+struct Outcome {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  std::string out, err;
+};
+
+// A copy of the game (the headless runner, gfx/ and sfx/) in a fresh temporary folder. The
+// game looks for its assets beside its own executable, so the runner is copied, not linked.
+class GameCopy {
+ public:
+  GameCopy() {
+    std::string pattern = (fs::temp_directory_path() / "quendrel-bad-assets-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    fs::copy_file(HEADLESS_RUNNER, root_ / "quendrel-headless");
+    fs::copy(fs::path(GAME_FOLDER) / "gfx", root_ / "gfx", fs::copy_options::recursive);
+    fs::copy(fs::path(GAME_FOLDER) / "sfx", root_ / "sfx", fs::copy_options::recursive);
+    fs::create_directory(root_ / "elsewhere");
+  }
+  ~GameCopy() {
+    std::error_code ignored;
+    for (const char* folder : {"", "gfx", "sfx"}) {
+      fs::permissions(root_ / folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root_, ignored);
+  }
+  GameCopy(const GameCopy&) = delete;
+  GameCopy& operator=(const GameCopy&) = delete;
+
+  fs::path Path(const std::string& relative) const { return root_ / relative; }
+
+  // Lets a user without privileges reach the game, so that it can be started as one.
+  void OpenToEveryone() const {
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read,
+                      fs::perm_options::add);
+      if (entry.is_directory()) {
+        fs::permissions(entry.path(), fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+      }
+    }
+    fs::permissions(root_, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(root_ / "elsewhere", fs::perms::others_all, fs::perm_options::add);
+  }
+
+  // Starts the copied runner from another folder with the script on standard input, as the
+  // user `asUser` when that is not -1. Gives up (and says so) after a generous while.
+  Outcome Start(const std::string& script, uid_t asUser = static_cast<uid_t>(-1)) const {
+    WriteBytes(root_ / "script", Bytes(script.begin(), script.end()));
+    const std::string runner = root_ / "quendrel-headless", input = root_ / "script",
+                      elsewhere = root_ / "elsewhere", out = elsewhere + "/out",
+                      err = elsewhere + "/err";
+    pid_t child = fork();
+    if (child == 0) {
+      int in = open(input.c_str(), O_RDONLY);
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
+      if (chdir(elsewhere.c_str()) != 0) _exit(121);
+      if (asUser != static_cast<uid_t>(-1)) {
+        if (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0) _exit(122);
+      }
+      execl(runner.c_str(), runner.c_str(), static_cast<char*>(nullptr));
+      _exit(123);
+    }
+    Outcome outcome;
+    if (child < 0) return outcome;
+    int raw = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (waitpid(child, &raw, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &raw, 0);
+        ADD_FAILURE() << "the game hung at start-up";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    outcome.exited = WIFEXITED(raw);
+    outcome.status = outcome.exited ? WEXITSTATUS(raw) : -1;
+    outcome.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    outcome.out = ReadText(out);
+    outcome.err = ReadText(err);
+    return outcome;
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The catalogue in load order, with the flags each load is traced with.
+const std::vector<std::pair<std::string, int>> catalogue = {
+    {"gfx/title.png", 1}, {"gfx/glare.png", 1}, {"gfx/play.png", 1},  {"gfx/ring.png", 1},
+    {"gfx/skull.png", 1}, {"gfx/cups.png", 1},  {"gfx/font.png", 1},  {"gfx/end.png", 1},
+    {"sfx/title.ogg", 1}, {"sfx/song1.ogg", 1}, {"sfx/end.ogg", 1},   {"sfx/hit.wav", 0},
+    {"sfx/drop.wav", 0},  {"sfx/won.wav", 0},   {"sfx/out.wav", 0},
+};
+
+// Start-up stopped at `path` with exactly `line` on standard error: every asset before it
+// loaded, none after it, no display opened, exit status 1, no signal.
+void ExpectStoppedAt(const Outcome& run, const std::string& path, const std::string& line) {
+  EXPECT_EQ(run.signal, 0) << "the game was killed by signal " << run.signal;
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, line + "\n");
+  std::vector<std::string> expected;
+  for (const auto& [asset, flags] : catalogue) {
+    expected.push_back("0 load " + asset + " " + std::to_string(flags));
+    if (asset == path) break;
+  }
+  expected.push_back("0 exit 1");
+  EXPECT_EQ(Lines(run.out), expected);
+}
+
+struct BadFile {
+  std::string what;
+  std::string path;
+  std::function<void(const fs::path&)> put;
+  std::string reason;  // empty: the damage leaves the game playable
+};
+
+std::function<void(const fs::path&)> Bytes_(Bytes bytes) {
+  return [bytes](const fs::path& file) { WriteBytes(file, bytes); };
+}
+
+std::vector<BadFile> BadFiles() {
+  std::vector<BadFile> cases;
+  auto add = [&](std::string what, std::string path, Bytes bytes, std::string reason) {
+    cases.push_back({std::move(what), std::move(path), Bytes_(std::move(bytes)), std::move(reason)});
+  };
+
+  // Pictures.
+  const Bytes title = Original("gfx/title.png");
+  const ChunkPlace titleImage = FindChunk(title, "IDAT");
+  add("empty picture", "gfx/ring.png", {}, "not a PNG file");
+  add("a picture that is text", "gfx/cups.png", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'P', 'N', 'G', '\n'},
+      "not a PNG file");
+  add("a picture whose signature is cut", "gfx/title.png", Cut(title, 5), "not a PNG file");
+  add("a picture with a damaged signature", "gfx/title.png", Flip(title, 1), "not a PNG file");
+  for (size_t cut : {size_t{8}, size_t{20}, size_t{33}, titleImage.Data() + 10, title.size() / 2,
+                     title.size() - 12, title.size() - 1}) {
+    add("a picture cut at byte " + std::to_string(cut), "gfx/title.png", Cut(title, cut), "truncated");
+  }
+  add("a picture with a damaged header", "gfx/title.png", Flip(title, 17), "IHDR: CRC error");
+  add("a picture with damaged pixel data", "gfx/title.png", Flip(title, titleImage.Checksum() + 1),
+      "IDAT: CRC error");
+  add("a picture whose pixel data is not compressed data", "gfx/skull.png",
+      HandMadePng(Header(16, 16), Bytes(64, 0x33)), "IDAT: incorrect header check");
+  add("a picture of bit depth 3", "gfx/skull.png", HandMadePng(Header(16, 16, 3, 0), Bytes(8, 0)),
+      "Invalid IHDR data");
+  add("a picture of no width", "gfx/end.png", HandMadePng(Header(0, 224), Bytes(8, 0)),
+      "Invalid IHDR data");
+  add("a picture claiming 100000 x 100000 pixels", "gfx/play.png",
+      HandMadePng(Header(100000, 100000), Bytes(8, 0)), "too large: 100000 x 100000");
+  add("a picture one pixel wider than the limit", "gfx/play.png",
+      HandMadePng(Header(8193, 1), Bytes(8, 0)), "too large: 8193 x 1");
+  add("a picture of 2^31 pixels each way", "gfx/play.png",
+      HandMadePng(Header(0x7fffffff, 0x7fffffff), Bytes(8, 0)), "too large: 2147483647 x 2147483647");
+  add("a glare strip of two cells", "gfx/glare.png", RgbPng(20, 7), "needs 3 cells of 7 x 7, has 2");
+  add("a digit strip of ten cells", "gfx/font.png", RgbPng(70, 8), "needs 11 cells of 7 x 8, has 10");
+  add("a digit strip too low for one cell", "gfx/font.png", RgbPng(77, 7),
+      "needs 11 cells of 7 x 8, has 0");
+
+  // Effects.
+  const Bytes hit = Original("sfx/hit.wav");
+  const WavChunk tone{"data", Silence(400)};
+  add("empty effect", "sfx/out.wav", {}, "not a WAV or Ogg Vorbis file");
+  add("an effect that is text", "sfx/out.wav", Bytes{'R', 'I', 'F', 'T', '?'},
+      "not a WAV or Ogg Vorbis file");
+  add("an effect of 3 channels", "sfx/hit.wav", Wav(1, 3, 16, {tone}),
+      "unsupported WAV format: 3 channels");
+  add("an effect of 24 bits", "sfx/drop.wav", Wav(1, 1, 24, {tone}), "unsupported WAV format: 24 bits");
+  add("a compressed effect", "sfx/won.wav", Wav(2, 1, 4, {tone}),
+      "unsupported WAV format: compressed (format 2)");
+  add("an effect of rate 0", "sfx/won.wav", Wav(1, 1, 16, {tone}, 0),
+      "unsupported WAV format: rate 0 Hz");
+  add("an effect whose data runs past the end", "sfx/hit.wav",
+      Wav(1, 1, 16, {{"data", Silence(400), 4000}}), "truncated");
+  add("an effect whose data claims 4 GiB", "sfx/hit.wav",
+      Wav(1, 1, 16, {{"data", Silence(400), 0xffffffffu}}), "truncated");
+  add("an effect without data", "sfx/hit.wav", Wav(1, 1, 16, {{"LIST", Silence(9)}}), "no data chunk");
+  add("an effect whose list chunk runs past the end", "sfx/hit.wav",
+      Wav(1, 1, 16, {{"LIST", Silence(9), 0x7ffffff0u}, tone}), "truncated");
+  add("an effect that is not WAVE", "sfx/drop.wav", Flip(hit, 8, 0x20), "not a WAV file");
+  add("an effect without its format first", "sfx/drop.wav", Flip(hit, 12, 0x01), "no fmt chunk first");
+  for (size_t cut : {size_t{4}, size_t{12}, size_t{30}, size_t{44}, hit.size() / 2, hit.size() - 1}) {
+    add("an effect cut at byte " + std::to_string(cut), "sfx/hit.wav", Cut(hit, cut),
+        cut < 12 ? "not a WAV file" : "truncated");
+  }
+
+  // Music.
+  const Bytes music = Original("sfx/title.ogg");
+  const std::vector<size_t> pages = OggPages(music);
+  EXPECT_GE(pages.size(), 6u) << "the title music is too short to damage page by page";
+  add("empty music", "sfx/song1.ogg", {}, "not a WAV or Ogg Vorbis file");
+  add("music of another codec", "sfx/song1.ogg", OggOfSomethingElse(), "not an Ogg Vorbis file");
+  add("music of 3 channels", "sfx/end.ogg", VorbisTone(3), "unsupported Ogg Vorbis: 3 channels");
+  add("music of 6 channels", "sfx/end.ogg", VorbisTone(6), "unsupported Ogg Vorbis: 6 channels");
+  add("music cut inside its first page", "sfx/title.ogg", Cut(music, 40), "not an Ogg Vorbis file");
+  add("music cut after its first page", "sfx/title.ogg", Cut(music, pages[1]),
+      "incomplete Vorbis headers");
+  add("music cut inside its codebooks", "sfx/title.ogg", Cut(music, (pages[1] + pages[2]) / 2),
+      "incomplete Vorbis headers");
+  add("music cut inside its first page of sound", "sfx/title.ogg", Cut(music, pages[2] + 60),
+      "no audio data");
+  add("music with a damaged first page", "sfx/title.ogg", Flip(music, 30), "not an Ogg Vorbis file");
+  add("music with a damaged first page of sound", "sfx/title.ogg", Flip(music, pages[2] + 200),
+      "corrupt Ogg Vorbis data");
+  add("music cut in its middle, inside a packet", "sfx/title.ogg", Cut(music, music.size() / 2), "");
+  add("music cut just before its end", "sfx/title.ogg", Cut(music, music.size() - 3), "");
+  add("music damaged in its middle", "sfx/title.ogg", Flip(music, pages[pages.size() / 2] + 100), "");
+
+  // Files that are no files.
+  cases.push_back({"a folder in place of a picture", "gfx/skull.png",
+                   [](const fs::path& file) {
+                     fs::remove(file);
+                     fs::create_directory(file);
+                   },
+                   "cannot open: Is a directory"});
+  cases.push_back({"a folder in place of music", "sfx/end.ogg",
+                   [](const fs::path& file) {
+                     fs::remove(file);
+                     fs::create_directory(file);
+                   },
+                   "cannot open: Is a directory"});
+  cases.push_back({"a link to nowhere in place of an effect", "sfx/won.wav",
+                   [](const fs::path& file) {
+                     fs::remove(file);
+                     fs::create_symlink("nowhere.wav", file);
+                   },
+                   "cannot open: No such file or directory"});
+  return cases;
+}
+
+TEST(BadAssets, EachBadFileStopsStartUpWithItsReasonOrLetsTheGamePlayOn) {
+  for (const BadFile& bad : BadFiles()) {
+    SCOPED_TRACE(bad.what + " (" + bad.path + ")");
+    GameCopy game;
+    bad.put(game.Path(bad.path));
+    Outcome run = game.Start("frame 3\n");
+    if (!bad.reason.empty()) {
+      ExpectStoppedAt(run, bad.path, "quendrel: " + bad.path + ": " + bad.reason);
+      continue;
+    }
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "3 end");
+    EXPECT_NE(run.out.find("0 play " + bad.path), std::string::npos) << "the damaged music plays";
+  }
+}
+
+TEST(BadAssets, EveryAssetIsRequired) {
+  for (const auto& [path, flags] : catalogue) {
+    SCOPED_TRACE(path);
+    GameCopy game;
+    fs::remove(game.Path(path));
+    ExpectStoppedAt(game.Start("frame 3\n"), path,
+                    "quendrel: " + path + ": cannot open: No such file or directory");
+  }
+}
+
+// Root reads every file whatever its permissions, so as root the game is started as the
+// unprivileged user 65534 for these cases.
+TEST(BadAssets, UnreadableFilesAndFoldersStopStartUp) {
+  struct Case {
+    std::string what, locked, path;
+  } cases[] = {
+      {"an unreadable pictures folder", "gfx", "gfx/title.png"},
+      {"an unreadable sounds folder", "sfx", "sfx/title.ogg"},
+      {"an unreadable picture", "gfx/font.png", "gfx/font.png"},
+      {"an unreadable effect", "sfx/out.wav", "sfx/out.wav"},
+  };
+  const uid_t user = geteuid() == 0 ? 65534 : static_cast<uid_t>(-1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameCopy game;
+    if (user != static_cast<uid_t>(-1)) game.OpenToEveryone();
+    fs::permissions(game.Path(c.locked), fs::perms::none);
+    Outcome run = game.Start("frame 3\n", user);
+    if (run.status == 122) GTEST_SKIP() << "cannot start the game as an unprivileged user";
+    ExpectStoppedAt(run, c.path, "quendrel: " + c.path + ": cannot open: Permission denied");
+  }
+}
+
+}  // namespace
