@@ -22,17 +22,7 @@ inline void StartGame(int argc, char** argv) {
     std::perror("bench: cannot enter " GAME_FOLDER);
     std::exit(1);
   }
-  game.clockLast = MillisecondCounter();
-  LoadImages(game.smoothImages);
-  game.musicChannel = AllocateChannel();
-  LoadSounds();
-  SetAppTitle(gameTitle);
-  SelectDrawingDriver(2);
-  if (!OpenDisplay(640, 480, 0, 60, 0)) StopWithError("cannot open a display: " + DisplayError());
-  SeedRandom(static_cast<uint32_t>(MillisecondCounter()));
-  CentreWindow();
-  StartTitleMusic();
-  game.pieces = std::make_shared<ObjectList<TPiece>>();
+  StartUp();
 }
 
 // The frame loop's work before the present, in the loop's order.

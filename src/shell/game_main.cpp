@@ -5,8 +5,6 @@
 #include "shell/game_state.h"
 #include "shell/window.h"
 
-namespace {
-
 void StartUp() {
   game.clockLast = MillisecondCounter();
   LoadImages(game.smoothImages);
@@ -21,6 +19,8 @@ void StartUp() {
   StartTitleMusic();
   game.pieces = std::make_shared<ObjectList<TPiece>>();
 }
+
+namespace {
 
 void RunScreen() {
   if (game.onTitle == 1) {

@@ -36,4 +36,7 @@ struct GameState {
 
 extern GameState game;
 
+// Loads everything, opens the window and starts the title music.
+void StartUp();
+// Start-up, then the frame loop until the window is closed.
 int32_t GameMain();

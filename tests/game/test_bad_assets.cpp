@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ogg_fixtures.h"
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -23,7 +25,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 namespace {
 
@@ -180,75 +181,14 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint16_t bits, const std::vector<WavC
 
 Bytes Silence(size_t bytes) { return Bytes(bytes, 0); }
 
-void AppendPage(Bytes& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-// A short tone of the given channel count, encoded by libvorbisenc.
+// A quarter second of a tone in every one of the channels.
 Bytes VorbisTone(int channels) {
   constexpr int rate = 22050;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0) {
-    ADD_FAILURE() << "libvorbisenc refused " << channels << " channels";
-    return {};
+  std::vector<float> samples;
+  for (int i = 0; i < rate / 4; ++i) {
+    samples.insert(samples.end(), static_cast<size_t>(channels), 0.3f * std::sin(0.06f * static_cast<float>(i)));
   }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 7);
-  Bytes out;
-  ogg_page page;
-  ogg_packet id, comments, books;
-  vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &books);
-  for (ogg_packet* header : {&id, &comments, &books}) ogg_stream_packetin(&stream, header);
-  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
-
-  const int frames = rate / 4;
-  float** buffer = vorbis_analysis_buffer(&dsp, frames);
-  for (int c = 0; c < channels; ++c) {
-    for (int i = 0; i < frames; ++i) buffer[c][i] = 0.3f * std::sin(0.06f * static_cast<float>(i));
-  }
-  vorbis_analysis_wrote(&dsp, frames);
-  vorbis_analysis_wrote(&dsp, 0);
-  ogg_packet packet;
-  while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-    vorbis_analysis(&block, nullptr);
-    vorbis_bitrate_addblock(&block);
-    while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-      ogg_stream_packetin(&stream, &packet);
-      while (ogg_stream_pageout(&stream, &page)) AppendPage(out, page);
-    }
-  }
-  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
-}
-
-// A well-formed Ogg stream whose one packet is not the start of any Vorbis stream.
-Bytes OggOfSomethingElse() {
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 11);
-  unsigned char body[] = "\x80video header of another codec";
-  ogg_packet packet{};
-  packet.packet = body;
-  packet.bytes = sizeof body;
-  packet.b_o_s = 1;
-  ogg_stream_packetin(&stream, &packet);
-  Bytes out;
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
-  ogg_stream_clear(&stream);
-  return out;
+  return EncodeOgg(channels, rate, samples);
 }
 
 // The byte offsets at which the Ogg pages of a stream begin.
@@ -480,7 +420,7 @@ std::vector<BadFile> BadFiles() {
   const std::vector<size_t> pages = OggPages(music);
   EXPECT_GE(pages.size(), 6u) << "the title music is too short to damage page by page";
   add("empty music", "sfx/song1.ogg", {}, "not a WAV or Ogg Vorbis file");
-  add("music of another codec", "sfx/song1.ogg", OggOfSomethingElse(), "not an Ogg Vorbis file");
+  add("music of another codec", "sfx/song1.ogg", NotVorbisOgg(), "not an Ogg Vorbis file");
   add("music of 3 channels", "sfx/end.ogg", VorbisTone(3), "unsupported Ogg Vorbis: 3 channels");
   add("music of 6 channels", "sfx/end.ogg", VorbisTone(6), "unsupported Ogg Vorbis: 6 channels");
   add("music cut inside its first page", "sfx/title.ogg", Cut(music, 40), "not an Ogg Vorbis file");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ogg_fixtures.h"
 #include "temp_folder.h"
 #include "platform.h"
 #include "sound.h"
@@ -195,68 +196,6 @@ TEST(DecodeWav, RejectsEveryTruncation) {
 
 // ---- Ogg Vorbis ---------------------------------------------------------------------------
 
-// Encodes frames of interleaved float samples (-1 .. 1) with libvorbisenc.
-Bytes EncodeOgg(int channels, int rate, const std::vector<float>& samples) {
-  Bytes out;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.4f), 0);
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 77);
-
-  ogg_page page;
-  auto take = [&](const ogg_page& p) {
-    out.insert(out.end(), p.header, p.header + p.header_len);
-    out.insert(out.end(), p.body, p.body + p.body_len);
-  };
-  ogg_packet header, commentPacket, codebooks;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentPacket);
-  ogg_stream_packetin(&stream, &codebooks);
-  while (ogg_stream_flush(&stream, &page)) take(page);
-
-  const size_t frames = samples.size() / static_cast<size_t>(channels);
-  const size_t blockFrames = 1024;
-  for (size_t done = 0; done <= frames;) {
-    const size_t count = std::min(blockFrames, frames - done);
-    if (count == 0) {
-      vorbis_analysis_wrote(&dsp, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-      for (size_t i = 0; i < count; ++i) {
-        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(done + i) * channels + c];
-      }
-      vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page)) take(page);
-      }
-    }
-    if (count == 0) break;
-    done += count;
-  }
-  while (ogg_stream_flush(&stream, &page)) take(page);
-
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
-}
-
 constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> Tone(int channels, int rate, int frames, double hertz, int silentChannel = -1) {
@@ -315,26 +254,6 @@ TEST(DecodeOgg, RejectsMoreThanTwoChannels) {
   std::string error;
   EXPECT_FALSE(DecodeOgg(file.data(), file.size(), sound, error));
   EXPECT_EQ(error, "unsupported Ogg Vorbis: 3 channels");
-}
-
-// One Ogg page holding a packet that no Vorbis decoder takes for a header.
-Bytes NotVorbisOgg() {
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 5);
-  unsigned char body[] = "\x80theora-ish header, not vorbis";
-  ogg_packet packet{};
-  packet.packet = body;
-  packet.bytes = sizeof body;
-  packet.b_o_s = 1;
-  ogg_stream_packetin(&stream, &packet);
-  Bytes out;
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page)) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  }
-  ogg_stream_clear(&stream);
-  return out;
 }
 
 TEST(DecodeOgg, RejectsWhatIsNotVorbis) {
