@@ -92,15 +92,3 @@ void LoadStartUpSet(benchmark::State& state) {
 BENCHMARK(LoadStartUpSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (chdir(GAME_FOLDER) != 0) {
-    std::perror("bench: cannot enter " GAME_FOLDER);
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

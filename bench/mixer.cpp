@@ -51,15 +51,3 @@ void MixMusicAndFourEffects(benchmark::State& state) {
 BENCHMARK(MixMusicAndFourEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (chdir(GAME_FOLDER) != 0) {
-    std::perror("bench: cannot enter " GAME_FOLDER);
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

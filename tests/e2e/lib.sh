@@ -128,3 +128,15 @@ e2e_wait_exit() {
   e2e_status=0
   wait "$pid" || e2e_status=$?
 }
+
+# e2e_run_offscreen BIN WHAT: starts BIN/quendrel with no window system and no sound card,
+# lets it run, then asks it to close (SIGTERM is a close request); it must end with status 0.
+e2e_run_offscreen() {
+  local bin=$1 what=$2
+  e2e_start_game "$bin" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+  sleep 1.5
+  e2e_alive "$e2e_game_pid" || e2e_fail "$what did not keep running offscreen"
+  kill -TERM "$e2e_game_pid"
+  e2e_wait_exit "$e2e_game_pid" 2
+  [ "$e2e_status" -eq 0 ] || e2e_fail "$what ended offscreen with status $e2e_status"
+}

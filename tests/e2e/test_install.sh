@@ -31,12 +31,7 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.varnhold.q
 e2e_note "installed and validated"
 
 # Without a display server: an offscreen display and no sound card. SIGTERM is a close request.
-e2e_start_game "$prefix/bin" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-sleep 1.5
-e2e_alive "$e2e_game_pid" || e2e_fail "the installed game did not keep running offscreen"
-kill -TERM "$e2e_game_pid"
-e2e_wait_exit "$e2e_game_pid" 2
-[ "$e2e_status" -eq 0 ] || e2e_fail "offscreen run ended with status $e2e_status"
+e2e_run_offscreen "$prefix/bin" "the installed game"
 e2e_note "ran offscreen through the link and closed with status 0"
 
 # In a window, started through the link from another folder.

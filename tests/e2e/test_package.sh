@@ -26,10 +26,5 @@ e2e_note "package $(basename "$deb"): Depends: $depends"
 
 root="$e2e_tmp/root"
 dpkg -x "$deb" "$root"
-e2e_start_game "$root/usr/bin" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-sleep 1.5
-e2e_alive "$e2e_game_pid" || e2e_fail "the unpacked game did not keep running"
-kill -TERM "$e2e_game_pid"
-e2e_wait_exit "$e2e_game_pid" 2
-[ "$e2e_status" -eq 0 ] || e2e_fail "the unpacked game ended with status $e2e_status"
+e2e_run_offscreen "$root/usr/bin" "the unpacked game"
 e2e_note "the unpacked game ran and closed with status 0"
