@@ -1,10 +1,15 @@
 // Loading pictures and sounds from files: the parts of the platform both backends share.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -70,35 +75,152 @@ void Mask(Pixels& pixels, int flags) {
   if (flags & imageMasked) MaskPixels(pixels, maskColour.red, maskColour.green, maskColour.blue);
 }
 
-// A music track whose samples a thread of its own is decoding. The thread is joined
-// before the rest goes, also when the program ends with decodes still running.
+// Music decodes on threads of its own, in the order the tracks were loaded, each track in
+// two halves decoded side by side, on no more threads than leave one processor to the
+// game's own thread: the track loaded first, which the game plays first, comes first even
+// on two processors. A track that is played waits for its own decode only, and decodes
+// there and then a half that no thread has begun. A track let go of before it was ever
+// played is forgotten with its samples. Decoders end once nothing is waiting, and the
+// program's end stops those still running.
 struct PendingDecode {
-  SoundHandle sound;
+  enum State { waiting, running, decoded };
+  std::weak_ptr<Sound> sound;
   std::vector<uint8_t> bytes;
-  OggDecoding decoding;
-  std::jthread worker;
-};
-std::vector<std::unique_ptr<PendingDecode>> pendingDecodes;
+  OggDecoding first, rest;  // the halves; rest is unused where the track is not split
+  State state[2] = {waiting, decoded};  // under decodeLock
+  bool split = false;  // whether the first half's decoder has split it yet; under decodeLock
 
-bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
-  auto pending = std::make_unique<PendingDecode>();
-  pending->sound = sound;
-  pending->bytes = std::move(bytes);
-  OggDecoding& decoding = pending->decoding;
-  if (!decoding.Begin(pending->bytes.data(), pending->bytes.size(), reason)) return false;
-  sound->rate = decoding.Rate();
-  sound->channels = decoding.Channels();
-  if (!decoding.Finished()) {
-    try {
-      pending->worker = std::jthread([&decoding] { decoding.Finish(); });
-      pendingDecodes.push_back(std::move(pending));
-      return true;
-    } catch (const std::system_error&) {
-      decoding.Finish();  // no thread to be had: decode it here
+  OggDecoding& Half(int half) { return half == 0 ? first : rest; }
+  bool Decoded() const { return state[0] == decoded && state[1] == decoded; }
+};
+
+struct DecodeJob {
+  std::shared_ptr<PendingDecode> track;
+  int half = 0;
+};
+
+std::mutex decodeLock;
+std::condition_variable_any decodeDone;
+std::vector<std::shared_ptr<PendingDecode>> pendingDecodes;  // in the order they were loaded
+// Declared last, so destroyed first: each decoder is stopped and joined before the rest goes.
+std::vector<std::jthread> decoders;
+size_t runningDecoders = 0;  // under decodeLock
+
+size_t MostDecoders() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  return static_cast<size_t>(std::max(1, cpus - 1));
+}
+
+// Forgets the tracks that no one holds any more; a half being decoded is let finish by
+// its decoder, which holds it till then. Under decodeLock.
+void ForgetUnheld() {
+  std::erase_if(pendingDecodes, [](const auto& track) { return track->sound.expired(); });
+}
+
+// Marks the half as taken when no one has begun it. Under decodeLock.
+bool Take(PendingDecode& track, int half) {
+  if (track.state[half] != PendingDecode::waiting) return false;
+  track.state[half] = PendingDecode::running;
+  return true;
+}
+
+// The first half that no one decodes yet, now taken; an empty job when there is none.
+// Under decodeLock.
+DecodeJob TakeWaiting() {
+  for (const auto& track : pendingDecodes) {
+    for (int half = 0; half < 2; ++half) {
+      if (Take(*track, half)) return {track, half};
     }
   }
-  sound->samples = decoding.TakeSamples();
+  return {};
+}
+
+void StartDecoders(int halves);
+
+// The first half's decoder splits the track first and hands the second half on.
+void Decode(PendingDecode& track, int half, std::stop_token stop) {
+  if (half == 0) {
+    const bool split = track.first.SplitInto(track.rest, track.bytes.data(), track.bytes.size());
+    std::lock_guard hold(decodeLock);
+    track.split = true;
+    decodeDone.notify_all();
+    if (split) {
+      track.state[1] = PendingDecode::waiting;
+      try {
+        StartDecoders(1);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one decodes the second half next, or the game's does.
+      }
+    }
+  }
+  track.Half(half).Finish(stop);
+  std::lock_guard hold(decodeLock);
+  track.state[half] = PendingDecode::decoded;
+  decodeDone.notify_all();
+}
+
+void RunDecoder(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    DecodeJob job;
+    {
+      std::lock_guard hold(decodeLock);
+      job = TakeWaiting();
+      if (!job.track) break;
+    }
+    Decode(*job.track, job.half, stop);
+  }
+  std::lock_guard hold(decodeLock);
+  --runningDecoders;
+}
+
+// As many decoders as there are halves waiting and room for. Under decodeLock.
+void StartDecoders(int halves) {
+  for (; halves > 0 && runningDecoders < MostDecoders(); --halves) {
+    decoders.emplace_back(RunDecoder);
+    ++runningDecoders;
+  }
+}
+
+bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
+  auto track = std::make_shared<PendingDecode>();
+  track->sound = sound;
+  track->bytes = std::move(bytes);
+  OggDecoding& decoding = track->first;
+  if (!decoding.Begin(track->bytes.data(), track->bytes.size(), reason)) return false;
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  if (decoding.Finished()) {
+    sound->samples = decoding.TakeSamples();
+    return true;
+  }
+  std::lock_guard hold(decodeLock);
+  ForgetUnheld();
+  pendingDecodes.push_back(track);
+  try {
+    StartDecoders(1);
+  } catch (const std::system_error&) {
+    // No thread to be had: the track is decoded when it is first played.
+  }
   return true;
+}
+
+// The track's samples, once both its halves have been decoded, here or on decoders.
+void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
+  std::unique_lock hold(decodeLock);
+  for (int half = 0; half < 2; ++half) {
+    // The second half waits to be decoded only once the first half's decoder has split it.
+    if (half == 1) decodeDone.wait(hold, [&] { return track->split || track->state[0] == PendingDecode::decoded; });
+    if (!Take(*track, half)) continue;
+    hold.unlock();
+    Decode(*track, half, {});
+    hold.lock();
+  }
+  decodeDone.wait(hold, [&] { return track->Decoded(); });
+  track->first.Join(track->rest);
+  if (SoundHandle sound = track->sound.lock()) sound->samples = track->first.TakeSamples();
+  std::erase(pendingDecodes, track);
 }
 
 ImageHandle NewPicture(const std::string& path, int flags) {
@@ -184,10 +306,27 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   return sound;
 }
 
-void FinishSoundLoads() {
-  for (const auto& pending : pendingDecodes) {
-    pending->worker.join();
-    pending->sound->samples = pending->decoding.TakeSamples();
+void FinishSoundLoad(const Sound& sound) {
+  std::shared_ptr<PendingDecode> pending;
+  {
+    std::lock_guard hold(decodeLock);
+    ForgetUnheld();
+    for (const auto& track : pendingDecodes) {
+      if (track->sound.lock().get() == &sound) pending = track;
+    }
   }
-  pendingDecodes.clear();
+  if (pending) FinishDecode(pending);
+}
+
+void FinishSoundLoads() {
+  for (;;) {
+    std::shared_ptr<PendingDecode> pending;
+    {
+      std::lock_guard hold(decodeLock);
+      ForgetUnheld();
+      if (pendingDecodes.empty()) break;
+      pending = pendingDecodes.front();
+    }
+    FinishDecode(pending);
+  }
 }

@@ -5,7 +5,6 @@
 
 #include "icon_pixels.h"
 #include "picture.h"
-#include "sound.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -114,6 +113,12 @@ void PresentProbing() {
 bool paced = true;
 
 void PresentScheduled() {
+  if (display.firstFrame) {
+    display.firstFrame = false;
+    SDL_RenderPresent(display.renderer);
+    display.schedule.Restart(sdl::NowMs());
+    return;
+  }
   const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
   if (paced) sdl::SleepUntilMs(deadline);
   SDL_RenderPresent(display.renderer);
@@ -130,13 +135,12 @@ void PresentAtOnce() {
 
 }  // namespace
 
-// SDL's video and audio come up while the music is still decoding; the window opens once
-// it is done. Without video the game has loaded all the same, and this says why.
+// SDL's video and audio come up, and the window opens, while the music is still decoding.
+// Without video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   const bool video = sdl::StartVideo();
   if (!video) displayError = SDL_GetError();
   sdl::OpenAudio();
-  FinishSoundLoads();
   CloseDisplay();
   if (!video) return false;
   const bool fullscreen = depth != 0;
@@ -174,6 +178,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     PresentAtOnce();
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+  display.firstFrame = true;
   return true;
 }
 

@@ -1,4 +1,5 @@
 // Bringing the platform up and ending the program.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,27 @@ bool Invisible(const char* driver) {
 // whole report.
 bool MessageBoxCanShow() {
   return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+}
+
+// Where the session bus can be found: an address given, or the bus at its usual place.
+bool SessionBusKnown() {
+  if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return false;
+  struct stat bus {};
+  return stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
+}
+
+// SDL connects to the session bus as it starts. With none to be found, libdbus would run
+// dbus-launch to start one for the X display, a fork and a wait at every start, for a bus
+// the game has no use for; SDL is told that there is none while it starts, and the
+// environment is put back afterwards.
+bool StartSdl() {
+  const bool noBus = !SessionBusKnown();
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
+  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  return started;
 }
 
 void ShutDown() {
@@ -75,7 +97,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+  if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
 }

@@ -22,6 +22,9 @@ struct Display {
   int32_t style = 0;  // the window's buttons, as the game last set them
   FrameSchedule schedule;
   VsyncProbe probe;
+  // The first frame after the display opened is presented as soon as it is drawn, and the
+  // schedule starts from there: start-up has had its time already.
+  bool firstFrame = false;
   // Counts every open and close; a picture frame whose copy was made for another value
   // gets a new texture when it is next drawn.
   unsigned generation = 0;
