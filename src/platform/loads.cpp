@@ -76,9 +76,8 @@ void Mask(Pixels& pixels, int flags) {
 }
 
 // Music decodes on threads of its own, in the order the tracks were loaded, each track in
-// two halves decoded side by side, on no more threads than leave one processor to the
-// game's own thread: the track loaded first, which the game plays first, comes first even
-// on two processors. A track that is played waits for its own decode only, and decodes
+// two halves decoded side by side, on two threads, or one where only two processors are to
+// be had: the track loaded first, which the game plays first, has them to itself. A track that is played waits for its own decode only, and decodes
 // there and then a half that no thread has begun. A track let go of before it was ever
 // played is forgotten with its samples. Decoders end once nothing is waiting, and the
 // program's end stops those still running.
@@ -110,7 +109,7 @@ size_t MostDecoders() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-  return static_cast<size_t>(std::max(1, cpus - 1));
+  return static_cast<size_t>(std::clamp(cpus - 1, 1, 2));
 }
 
 // Forgets the tracks that no one holds any more; a half being decoded is let finish by

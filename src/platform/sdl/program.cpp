@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform.h"
 #include "sdl_backend.h"
@@ -57,21 +59,9 @@ bool StartSdl() {
   return started;
 }
 
-void ShutDown() {
-  CloseDisplay();
-  sdl::CloseAudio();
-  SDL_Quit();
-}
-
-}  // namespace
-
-namespace sdl {
-
-const std::string& AppTitle() { return appTitle; }
-
 // Where no window system answers, SDL falls back on a display that no one sees, and the
 // game would run on unseen; that display is taken only when asked for by name.
-bool StartVideo() {
+bool BringVideoUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -84,6 +74,57 @@ bool StartVideo() {
     return false;
   }
   return true;
+}
+
+// SDL's video comes up on a thread of its own while the game loads its pictures and
+// sounds, which call nothing of SDL; the first use of video waits for it. On Linux only,
+// where SDL's X11 and Wayland drivers may be started off the main thread.
+struct EarlyVideo {
+  std::thread thread;
+  bool started = false;
+  std::string error;
+};
+EarlyVideo earlyVideo;
+
+void StartVideoEarly() {
+#ifdef __linux__
+  try {
+    earlyVideo.thread = std::thread([] {
+      earlyVideo.started = BringVideoUp();
+      if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: video comes up when it is first used.
+  }
+#endif
+}
+
+// Whether video was brought up early and how that went (SDL's error then says why not).
+bool EarlyVideoDone(bool& started) {
+  if (!earlyVideo.thread.joinable()) return false;
+  earlyVideo.thread.join();
+  started = earlyVideo.started;
+  if (!started) SDL_SetError("%s", earlyVideo.error.c_str());
+  return true;
+}
+
+void ShutDown() {
+  bool started = false;
+  EarlyVideoDone(started);
+  CloseDisplay();
+  sdl::CloseAudio();
+  SDL_Quit();
+}
+
+}  // namespace
+
+namespace sdl {
+
+const std::string& AppTitle() { return appTitle; }
+
+bool StartVideo() {
+  if (bool started = false; EarlyVideoDone(started)) return started;
+  return BringVideoUp();
 }
 
 }  // namespace sdl
@@ -100,6 +141,7 @@ void StartPlatform(int, char**) {
   if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
+  StartVideoEarly();
 }
 
 void SetAppTitle(const std::string& title) {
