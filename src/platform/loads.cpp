@@ -101,9 +101,25 @@ struct DecodeJob {
 std::mutex decodeLock;
 std::condition_variable_any decodeDone;
 std::vector<std::shared_ptr<PendingDecode>> pendingDecodes;  // in the order they were loaded
-// Declared last, so destroyed first: each decoder is stopped and joined before the rest goes.
-std::vector<std::jthread> decoders;
 size_t runningDecoders = 0;  // under decodeLock
+
+// Declared last, so destroyed first: at the program's end no decoder starts any more, and
+// each is stopped and joined before the rest goes.
+struct Decoders {
+  std::vector<std::jthread> threads;  // under decodeLock
+  bool ending = false;                // under decodeLock
+
+  ~Decoders() {
+    std::vector<std::jthread> stopping;
+    {
+      std::lock_guard hold(decodeLock);
+      ending = true;
+      stopping.swap(threads);
+    }
+    for (std::jthread& thread : stopping) thread.request_stop();
+  }
+};
+Decoders decoders;
 
 size_t MostDecoders() {
   cpu_set_t allowed;
@@ -176,8 +192,8 @@ void RunDecoder(std::stop_token stop) {
 
 // As many decoders as there are halves waiting and room for. Under decodeLock.
 void StartDecoders(int halves) {
-  for (; halves > 0 && runningDecoders < MostDecoders(); --halves) {
-    decoders.emplace_back(RunDecoder);
+  for (; halves > 0 && !decoders.ending && runningDecoders < MostDecoders(); --halves) {
+    decoders.threads.emplace_back(RunDecoder);
     ++runningDecoders;
   }
 }
