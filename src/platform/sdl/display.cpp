@@ -60,13 +60,13 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
 
 // A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
 // graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
-// hardware, to scale the frame up to the screen and to wait for its blank. A renderer
-// asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+// hardware, to scale the frame up to the screen and to wait for its blank, where there is
+// any. A renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (asked && *asked) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
-  } else if (fullscreen) {
+  } else if (fullscreen && sdl::HardwareMayDraw(window)) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
       if (!DrawsOnProcessor(renderer)) return renderer;
       SDL_DestroyRenderer(renderer);
@@ -101,7 +101,14 @@ void StartPacing(int rate) {
   if (display.fullscreen && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
 }
 
+// The frame is drawn before any wait, so that at the deadline only its present is left.
+void DrawFrame() {
+  sdl::DrawQueued();
+  SDL_RenderFlush(display.renderer);
+}
+
 void PresentProbing() {
+  DrawFrame();
   SDL_RenderPresent(display.renderer);
   const int64_t now = sdl::NowMs();
   if (display.probe.Presented(now) == VsyncProbe::useSchedule) {
@@ -113,6 +120,7 @@ void PresentProbing() {
 bool paced = true;
 
 void PresentScheduled() {
+  DrawFrame();
   if (display.firstFrame) {
     display.firstFrame = false;
     SDL_RenderPresent(display.renderer);
@@ -129,8 +137,30 @@ void PresentAtOnce() {
   if (display.probe.Current() == VsyncProbe::probing) {
     PresentProbing();
   } else {
+    DrawFrame();
     SDL_RenderPresent(display.renderer);
   }
+}
+
+// Sizing the window gives the software renderer new pixels for it, which hold no frame.
+int WatchWindow(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: sdl::ForgetDrawn(); break;
+      default: break;
+    }
+  }
+  return 1;
+}
+
+bool RetainsFrames(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 }  // namespace
@@ -157,8 +187,12 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // fits and centred on black.
   SDL_RenderSetLogicalSize(renderer, width, height);
 
+  static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
+  (void)watching;
+  sdl::ForgetDraws();
   display.window = window;
   display.renderer = renderer;
+  display.retained = RetainsFrames(renderer);
   display.windowId = SDL_GetWindowID(window);
   display.fullscreen = fullscreen;
   display.style = 0;
@@ -184,6 +218,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
 
 void CloseDisplay() {
   if (!display.window) return;
+  sdl::ForgetDraws();
   SDL_DestroyRenderer(display.renderer);
   SDL_DestroyWindow(display.window);
   display.renderer = nullptr;
@@ -202,7 +237,10 @@ void PresentFrame(int) {
   if (!display.renderer) return;
   switch (display.probe.Current()) {
     case VsyncProbe::probing: PresentProbing(); break;
-    case VsyncProbe::useVsync: SDL_RenderPresent(display.renderer); break;
+    case VsyncProbe::useVsync:
+      DrawFrame();
+      SDL_RenderPresent(display.renderer);
+      break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
 }

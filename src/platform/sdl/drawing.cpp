@@ -22,8 +22,8 @@ struct DisplayCopy {
   DisplayCopy& operator=(const DisplayCopy&) = delete;
   ~DisplayCopy() {
     if (generation != sdl::display.generation || !sdl::display.renderer) return;
-    SDL_DestroyTexture(texture);
-    if (magnified) SDL_DestroyTexture(magnified);
+    sdl::ReleaseTexture(texture);
+    sdl::ReleaseTexture(magnified);
   }
 };
 
@@ -142,7 +142,7 @@ SDL_Texture* TextureOf(Frame& frame, int flags) {
   const int times = filtered ? 0 : WholeScale();
   if (times == 0) return copy->texture;
   if (copy->magnification != times) {
-    if (copy->magnified) SDL_DestroyTexture(copy->magnified);
+    sdl::ReleaseTexture(copy->magnified);
     copy->magnified = MagnifiedCopy(frame.pixels, times);
     copy->magnification = copy->magnified ? times : 0;
   }
@@ -181,9 +181,7 @@ void SetScale(float x, float y) {
 void SetRotation(float degrees) { state.rotation = degrees; }
 
 void ClearScreen() {
-  if (!sdl::display.renderer) return;
-  SDL_SetRenderDrawColor(sdl::display.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl::display.renderer);
+  sdl::QueueClear();
 }
 
 void DrawImage(const ImageHandle& image, float x, float y, int frame) {
@@ -202,11 +200,10 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   // The software renderer turns or mirrors a frame through copies of its own: only a frame
   // that needs it goes that way.
   if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {
-    SDL_RenderCopyF(sdl::display.renderer, texture, nullptr, &where);
+    sdl::QueueCopy(texture, where);
     return;
   }
   const SDL_FPoint handle{across.handle, down.handle};
   const int flip = (across.mirrored ? SDL_FLIP_HORIZONTAL : 0) | (down.mirrored ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(sdl::display.renderer, texture, nullptr, &where, state.rotation, &handle,
-                    static_cast<SDL_RendererFlip>(flip));
+  sdl::QueueCopyEx(texture, where, state.rotation, handle, static_cast<SDL_RendererFlip>(flip));
 }
