@@ -10,7 +10,8 @@ deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
+	  -DQUENDREL_WEB_SITE=$(abspath $(WEB_BUILD))/site >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -18,7 +19,7 @@ build: configure
 run: build
 	@$(BUILD)/bin/quendrel
 
-test: build
+test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark and probe against the budgets: one table (docs/performance.md).

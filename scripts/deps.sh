@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick vorbis-tools
   dpkg-dev desktop-file-utils appstream file libclang-rt-dev
-  emscripten node-acorn chromium firefox-esr
+  emscripten node-acorn chromium firefox-esr pulseaudio
 )
 
 missing=()
