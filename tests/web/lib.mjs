@@ -100,7 +100,12 @@ export async function launch(browser, env) {
     if (process.getuid?.() === 0) args.push("--no-sandbox");
     const instance = await puppeteer.launch({ executablePath, headless: true, args,
       env: { ...process.env, ...env } });
-    instance.once("disconnected", () => rmSync(profile, { recursive: true, force: true }));
+    // The profile goes once the browser has ended, not merely disconnected.
+    const close = instance.close.bind(instance);
+    instance.close = async () => {
+      await close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    };
     return instance;
   }
   const executablePath = process.env.QUENDREL_FIREFOX || onPath(["firefox-esr", "firefox"]);
