@@ -23,7 +23,7 @@ test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark and probe against the budgets: one table (docs/performance.md).
-bench: build
+bench: build web
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
