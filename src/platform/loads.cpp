@@ -70,13 +70,24 @@ void Mask(Pixels& pixels, int flags) {
   if (flags & imageMasked) MaskPixels(pixels, maskColour.red, maskColour.green, maskColour.blue);
 }
 
+// A web page served without cross-origin isolation has no threads: there the music decodes
+// where it loads, and no decode is ever pending.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define DECODE_WHERE_LOADED 1
+struct DecodeWorker {
+  void join() {}
+};
+#else
+using DecodeWorker = std::jthread;
+#endif
+
 // A music track whose samples a thread of its own is decoding. The thread is joined
 // before the rest goes, also when the program ends with decodes still running.
 struct PendingDecode {
   SoundHandle sound;
   std::vector<uint8_t> bytes;
   OggDecoding decoding;
-  std::jthread worker;
+  DecodeWorker worker;
 };
 std::vector<std::unique_ptr<PendingDecode>> pendingDecodes;
 
@@ -88,6 +99,9 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
   if (!decoding.Begin(pending->bytes.data(), pending->bytes.size(), reason)) return false;
   sound->rate = decoding.Rate();
   sound->channels = decoding.Channels();
+#ifdef DECODE_WHERE_LOADED
+  decoding.Finish();
+#else
   if (!decoding.Finished()) {
     try {
       pending->worker = std::jthread([&decoding] { decoding.Finish(); });
@@ -97,6 +111,7 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
       decoding.Finish();  // no thread to be had: decode it here
     }
   }
+#endif
   sound->samples = decoding.TakeSamples();
   return true;
 }

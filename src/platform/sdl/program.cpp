@@ -8,6 +8,9 @@
 
 #include "platform.h"
 #include "sdl_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
 
 namespace {
 
@@ -31,14 +34,27 @@ bool Invisible(const char* driver) {
 // tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
 // without a window system there is no box at all: the line on standard error is then the
 // whole report.
+// A web page has no box that waits: the page shows the line itself.
 bool MessageBoxCanShow() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
   return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+#endif
 }
 
 void ShutDown() {
   CloseDisplay();
   sdl::CloseAudio();
   SDL_Quit();
+}
+
+[[noreturn]] void Leave(int status) {
+#ifdef __EMSCRIPTEN__
+  sdl::page::Leave(status);
+#else
+  std::exit(status);
+#endif
 }
 
 }  // namespace
@@ -90,7 +106,7 @@ void SelectDrawingDriver(int) {}
 
 void EndProgram(int status) {
   ShutDown();
-  std::exit(status);
+  Leave(status);
 }
 
 void StopWithError(const std::string& what) {
@@ -101,5 +117,5 @@ void StopWithError(const std::string& what) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, appTitle.c_str(), what.c_str(), parent);
   }
   ShutDown();
-  std::exit(1);
+  Leave(1);
 }
