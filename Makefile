@@ -18,7 +18,7 @@ build: configure
 run: build
 	@$(BUILD)/bin/quendrel
 
-test: build
+test: build windows-if-possible
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark and probe against the budgets: one table (docs/performance.md).
@@ -26,7 +26,7 @@ bench: build
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WINDOWS_BUILD)
 
 .PHONY: package
 package: build
@@ -37,3 +37,12 @@ FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps
 	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done
+
+# The game for Windows, cross-built: build-windows/quendrel-windows-x64.zip (README, Windows).
+# make test builds it too, where mingw-w64 can be had, and tests it under Wine.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows windows-if-possible
+windows: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
+windows-if-possible: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS) --if-possible
