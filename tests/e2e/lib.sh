@@ -23,6 +23,8 @@ e2e_cleanup() {
     e2e_wait_for 5 e2e_gone "${e2e_pids[i]}" || kill -KILL "${e2e_pids[i]}" 2>/dev/null || true
     wait "${e2e_pids[i]}" 2>/dev/null || true
   done
+  # Under Wine, whatever is left of the prefix's processes goes too.
+  [ -z "${QUENDREL_E2E_WINE:-}" ] || { wineserver -k 2>/dev/null || true; }
   rm -rf "$e2e_tmp"
   exit "$status"
 }
@@ -77,6 +79,9 @@ e2e_check_game() {
   if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
     command -v wine >/dev/null || { echo "SKIP: Wine is not installed (scripts/deps.sh installs it)"; exit 77; }
     [ -x "$1/quendrel.exe" ] || { echo "SKIP: no Windows build at $1/quendrel.exe (make windows)"; exit 77; }
+    # The prefix's Wine server and desktop start afresh, on this test's X server.
+    wineserver -k 2>/dev/null || true
+    wineserver -w
   else
     [ -x "$1/quendrel" ] || e2e_fail "no game at $1/quendrel"
   fi
@@ -124,10 +129,16 @@ e2e_client_geometry() {
 
 # e2e_key WINDOW KEY: presses and releases KEY for WINDOW. Wine takes keys only from the
 # keyboard itself, into the window with the focus, so there the window is focused first and
-# the key typed through the X server's test extension.
+# the key typed through the X server's test extension. A window that has just been given
+# the focus learns of it only when its program next looks at its messages: a key typed
+# before then is lost.
 e2e_key() {
   if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
-    xdotool windowactivate --sync "$1" && xdotool key "$2"
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ]; then
+      xdotool windowactivate --sync "$1"
+      sleep 0.5
+    fi
+    xdotool key "$2"
   else
     xdotool key --window "$1" "$2"
   fi

@@ -9,7 +9,10 @@ runner=${2:?usage: test_traces.sh GAME_TESTS WINDOWS_BUILD}/bin/quendrel-headles
 command -v wine >/dev/null || { echo "SKIP: Wine is not installed (scripts/deps.sh installs it)"; exit 77; }
 [ -f "$runner" ] || { echo "SKIP: no Windows runner at $runner (make windows)"; exit 77; }
 trap 'wineserver -k 2>/dev/null || true' EXIT
-# The Wine server stays up between the runs: each run then starts in a fraction of a second.
+# A Wine server of its own, which stays up between the runs: each run then starts in a
+# fraction of a second.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 # The bad-asset and soak tests run the Linux runner in their own ways, past this comparison.
 QUENDREL_OTHER_RUNNER="wine '$runner'" "$game_tests" --gtest_brief=1 --gtest_filter='-BadAssets.*:Soak.*'

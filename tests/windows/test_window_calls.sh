@@ -14,15 +14,12 @@ source "$(dirname "$0")/../e2e/lib.sh"
 windows=$(cd "${1:?usage: test_window_calls.sh WINDOWS_BUILD}" && pwd)
 unzipped=$windows/unzipped
 probe_exe=$windows/bin/window_probe.exe
-[ -x "$unzipped/quendrel.exe" ] || { echo "SKIP: no unpacked Windows build at $unzipped (prepare.sh)"; exit 77; }
-command -v wine >/dev/null || { echo "SKIP: Wine is not installed (scripts/deps.sh installs it)"; exit 77; }
 export QUENDREL_E2E_WINE=1
+e2e_check_game "$unzipped"
 title="Varnhold: Quendrel"
 t=$e2e_tmp
 gfx=$unzipped/gfx
 
-# Everything this test starts under Wine ends with it.
-trap 'wineserver -k 2>/dev/null || true; e2e_cleanup' EXIT
 
 # ---- What the frame shows on the title ----------------------------------------------------------
 convert -size 640x480 xc:black \
