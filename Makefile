@@ -19,7 +19,7 @@ build: configure
 run: build
 	@$(BUILD)/bin/quendrel
 
-test: build web
+test: build web windows-if-possible
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark and probe against the budgets: one table (docs/performance.md).
@@ -27,7 +27,7 @@ bench: build web
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WINDOWS_BUILD)
 
 .PHONY: package
 package: build
@@ -52,3 +52,12 @@ web: build
 # Serves the site on http://127.0.0.1:8000/ with Python's standard library.
 serve:
 	@python3 scripts/serve.py $(WEB_BUILD)/site
+
+# The game for Windows, cross-built: build-windows/quendrel-windows-x64.zip (README, Windows).
+# make test builds it too, where mingw-w64 can be had, and tests it under Wine.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows windows-if-possible
+windows: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
+windows-if-possible: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS) --if-possible

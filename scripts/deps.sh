@@ -9,6 +9,8 @@ packages=(
   xvfb openbox xdotool wmctrl x11-utils imagemagick vorbis-tools
   dpkg-dev desktop-file-utils appstream file libclang-rt-dev
   emscripten node-acorn chromium firefox-esr pulseaudio
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 icoutils unzip
 )
 
 missing=()

@@ -13,6 +13,15 @@
 #include "platform.h"
 #include "sound.h"
 
+// Windows reads files as text unless told otherwise, and hands no descriptor on to the
+// programs it starts unless told to.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
 namespace {
 
 struct MaskColour {
@@ -32,7 +41,7 @@ bool Refuse(const std::string& path, const std::string& reason) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
   if (fd < 0) return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

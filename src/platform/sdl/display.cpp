@@ -157,6 +157,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     SDL_DestroyWindow(window);
     return false;
   }
+  if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
   // The frame keeps its size and aspect whatever the window's: scaled up as far as it
   // fits and centred on black.

@@ -1,10 +1,9 @@
 // Bringing the platform up and ending the program.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform.h"
 #include "sdl_backend.h"
@@ -21,9 +20,10 @@ void EnterProgramFolder() {
   if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
   std::string folder = base;
   SDL_free(base);
-  if (chdir(folder.c_str()) != 0) {
-    StopWithError("cannot enter the program's folder " + folder + ": " + std::strerror(errno));
-  }
+  // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+  if (error) StopWithError("cannot enter the program's folder " + folder + ": " + error.message());
 }
 
 bool Invisible(const char* driver) {
@@ -91,6 +91,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PrepareWindowSystem();
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
