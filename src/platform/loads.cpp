@@ -1,6 +1,8 @@
 // Loading pictures and sounds from files: the parts of the platform both backends share.
 #include <fcntl.h>
+#ifdef __linux__
 #include <sched.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,15 @@
 #include "picture.h"
 #include "platform.h"
 #include "sound.h"
+
+// Windows reads files as text unless told otherwise, and hands no descriptor on to the
+// programs it starts unless told to.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
 
 namespace {
 
@@ -37,7 +48,7 @@ bool Refuse(const std::string& path, const std::string& reason) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
   if (fd < 0) return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -75,12 +86,28 @@ void Mask(Pixels& pixels, int flags) {
   if (flags & imageMasked) MaskPixels(pixels, maskColour.red, maskColour.green, maskColour.blue);
 }
 
+// A web page served without cross-origin isolation has no threads: there the music decodes
+// where it loads, and no decode is ever pending.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define DECODE_WHERE_LOADED 1
+
+bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
+  OggDecoding decoding;
+  if (!decoding.Begin(bytes.data(), bytes.size(), reason)) return false;
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  decoding.Finish();
+  sound->samples = decoding.TakeSamples();
+  return true;
+}
+#else
 // Music decodes on threads of its own, in the order the tracks were loaded, each track in
 // two halves decoded side by side, on two threads, or one where only two processors are to
-// be had: the track loaded first, which the game plays first, has them to itself. A track that is played waits for its own decode only, and decodes
-// there and then a half that no thread has begun. A track let go of before it was ever
-// played is forgotten with its samples. Decoders end once nothing is waiting, and the
-// program's end stops those still running.
+// be had: the track loaded first, which the game plays first, has them to itself. A track
+// that is played waits for its own decode only, and decodes there and then a half that no
+// thread has begun. A track let go of before it was ever played is forgotten with its
+// samples. Decoders end once nothing is waiting, and the program's end stops those still
+// running.
 struct PendingDecode {
   enum State { waiting, running, decoded };
   std::weak_ptr<Sound> sound;
@@ -121,12 +148,17 @@ struct Decoders {
 };
 Decoders decoders;
 
-size_t MostDecoders() {
+// The processors the game may run on.
+int Processors() {
+#ifdef __linux__
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-  return static_cast<size_t>(std::clamp(cpus - 1, 1, 2));
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
+
+size_t MostDecoders() { return static_cast<size_t>(std::clamp(Processors() - 1, 1, 2)); }
 
 // Forgets the tracks that no one holds any more; a half being decoded is let finish by
 // its decoder, which holds it till then. Under decodeLock.
@@ -238,6 +270,8 @@ void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
   std::erase(pendingDecodes, track);
 }
 
+#endif
+
 ImageHandle NewPicture(const std::string& path, int flags) {
   auto picture = std::make_shared<Picture>();
   picture->path = path;
@@ -321,6 +355,11 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   return sound;
 }
 
+#ifdef DECODE_WHERE_LOADED
+void FinishSoundLoad(const Sound&) {}
+
+void FinishSoundLoads() {}
+#else
 void FinishSoundLoad(const Sound& sound) {
   std::shared_ptr<PendingDecode> pending;
   {
@@ -345,3 +384,4 @@ void FinishSoundLoads() {
     FinishDecode(pending);
   }
 }
+#endif

@@ -1,16 +1,20 @@
 // Bringing the platform up and ending the program.
+#ifdef __linux__
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "platform.h"
 #include "sdl_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
 
 namespace {
 
@@ -21,9 +25,10 @@ void EnterProgramFolder() {
   if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
   std::string folder = base;
   SDL_free(base);
-  if (chdir(folder.c_str()) != 0) {
-    StopWithError("cannot enter the program's folder " + folder + ": " + std::strerror(errno));
-  }
+  // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+  if (error) StopWithError("cannot enter the program's folder " + folder + ": " + error.message());
 }
 
 bool Invisible(const char* driver) {
@@ -34,29 +39,13 @@ bool Invisible(const char* driver) {
 // tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
 // without a window system there is no box at all: the line on standard error is then the
 // whole report.
+// A web page has no box that waits: the page shows the line itself.
 bool MessageBoxCanShow() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
   return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
-}
-
-// Where the session bus can be found: an address given, or the bus at its usual place.
-bool SessionBusKnown() {
-  if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat bus {};
-  return stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
-}
-
-// SDL connects to the session bus as it starts. With none to be found, libdbus would run
-// dbus-launch to start one for the X display, a fork and a wait at every start, for a bus
-// the game has no use for; SDL is told that there is none while it starts, and the
-// environment is put back afterwards.
-bool StartSdl() {
-  const bool noBus = !SessionBusKnown();
-  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  const bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
-  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  return started;
+#endif
 }
 
 // Where no window system answers, SDL falls back on a display that no one sees, and the
@@ -87,7 +76,7 @@ struct EarlyVideo {
 EarlyVideo earlyVideo;
 
 void StartVideoEarly() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   try {
     earlyVideo.thread = std::thread([] {
       earlyVideo.started = BringVideoUp();
@@ -108,12 +97,40 @@ bool EarlyVideoDone(bool& started) {
   return true;
 }
 
+// SDL connects to the session bus as it starts. With none to be found (no address given,
+// no bus at its usual place), libdbus would run dbus-launch to start one for the X display,
+// a fork and a wait at every start, for a bus the game has no use for: SDL is told that
+// there is none while it starts, and the environment is put back afterwards.
+bool StartSdl() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  bool noBus = !SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); noBus && runtime && *runtime) {
+    struct stat bus {};
+    noBus = stat((std::string(runtime) + "/bus").c_str(), &bus) != 0 || !S_ISSOCK(bus.st_mode);
+  }
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
+  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  return started;
+#else
+  return SDL_Init(SDL_INIT_EVENTS) == 0;
+#endif
+}
+
 void ShutDown() {
   bool started = false;
   EarlyVideoDone(started);
   CloseDisplay();
   sdl::CloseAudio();
   SDL_Quit();
+}
+
+[[noreturn]] void Leave(int status) {
+#ifdef __EMSCRIPTEN__
+  sdl::page::Leave(status);
+#else
+  std::exit(status);
+#endif
 }
 
 }  // namespace
@@ -138,6 +155,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PrepareWindowSystem();
   if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
@@ -154,7 +172,7 @@ void SelectDrawingDriver(int) {}
 
 void EndProgram(int status) {
   ShutDown();
-  std::exit(status);
+  Leave(status);
 }
 
 void StopWithError(const std::string& what) {
@@ -165,5 +183,5 @@ void StopWithError(const std::string& what) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, appTitle.c_str(), what.c_str(), parent);
   }
   ShutDown();
-  std::exit(1);
+  Leave(1);
 }
