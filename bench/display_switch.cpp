@@ -1,14 +1,15 @@
 // The game in a window and then fullscreen, as a player gets there (maximising the window),
 // on whatever screen the X server has. Runs the game's frames throughout:
 //   SECONDS on the title in the window: CPU (all threads), resident memory, threads
-//   the switch: the longest gap between two presents from the maximise to the title in
-//     fullscreen
+//   the switch: the longest gap between two presents (of any picture, the black ones the
+//     new display starts with included) from the maximise to the title in fullscreen
 //   60 frames in fullscreen: their wall time
 //   SECONDS on the title in fullscreen: CPU, resident memory, threads
 // and prints one line for scripts/bench.sh:
 //   switch screen=WxH window_cpu=% window_rss_kb=K window_threads=N gap_ms=G
 //          frames60_ms=T full_cpu=% full_rss_kb=K full_threads=N
 // Usage: display_switch [SECONDS]  (default 5)
+// The backend's presents are seen by wrapping SDL's two present calls at link time.
 #include <time.h>
 
 #include <algorithm>
@@ -19,6 +20,34 @@
 
 #include "game_setup.h"
 #include "sdl_backend.h"
+
+namespace {
+double NowMs();
+double lastPresent = 0, longestGap = 0;
+bool watching = false;
+
+void Presented() {
+  const double now = NowMs();
+  if (watching && lastPresent > 0) longestGap = std::max(longestGap, now - lastPresent);
+  lastPresent = now;
+}
+}  // namespace
+
+extern "C" {
+void __real_SDL_RenderPresent(SDL_Renderer* renderer);
+int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
+
+void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
+  __real_SDL_RenderPresent(renderer);
+  Presented();
+}
+
+int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  const int result = __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
+  Presented();
+  return result;
+}
+}
 
 namespace {
 
@@ -70,16 +99,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 60; ++i) Frame();  // the window settles, the music plays
   const Phase window = Idle(seconds);
 
-  double last = Frame();
+  Frame();
+  watching = true;
   SDL_MaximizeWindow(sdl::display.window);
-  double gap = 0;
   int after = -1;
   for (int i = 0; i < 600 && after < 3; ++i) {
-    const double now = Frame();
-    gap = std::max(gap, now - last);
-    last = now;
+    Frame();
     if (after >= 0 || sdl::display.fullscreen) ++after;
   }
+  watching = false;
+  const double gap = longestGap;
   if (!sdl::display.fullscreen) {
     std::fprintf(stderr, "display_switch: the maximised window did not become fullscreen\n");
     EndProgram(1);

@@ -1,6 +1,8 @@
 // Opening and closing the display, and presenting frames at the game's pace.
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "icon_pixels.h"
@@ -111,14 +113,40 @@ void StartPacing(int rate) {
 }
 
 // The frame is drawn before any wait, so that at the deadline only its present is left.
-void DrawFrame() {
-  sdl::DrawQueued();
+sdl::Changed DrawFrame() {
+  const sdl::Changed changed = sdl::DrawQueued();
   SDL_RenderFlush(display.renderer);
+  return changed;
+}
+
+// Every frame is presented. Where the window's own pixels hold the frame (SDL's software
+// renderer), the window system is handed only the pixels that changed since the last
+// present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+void Present(const sdl::Changed& changed) {
+  if (changed.all || !display.retained) {
+    SDL_RenderPresent(display.renderer);
+    return;
+  }
+  SDL_Rect viewport{};
+  float scaleX = 1.0f, scaleY = 1.0f;
+  int width = 0, height = 0;
+  SDL_RenderGetViewport(display.renderer, &viewport);
+  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
+  SDL_GetRendererOutputSize(display.renderer, &width, &height);
+  const SDL_Rect& box = changed.box;
+  const auto x0 = std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2);
+  const auto y0 = std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2);
+  const auto x1 = std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2);
+  const auto y1 = std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2);
+  const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  const bool any = box.w > 0 && box.h > 0 && area.w > 0 && area.h > 0;
+  if (SDL_UpdateWindowSurfaceRects(display.window, &area, any ? 1 : 0) != 0) {
+    SDL_RenderPresent(display.renderer);
+  }
 }
 
 void PresentProbing() {
-  DrawFrame();
-  SDL_RenderPresent(display.renderer);
+  Present(DrawFrame());
   const int64_t now = sdl::NowMs();
   if (display.probe.Presented(now) == VsyncProbe::useSchedule) {
     SDL_RenderSetVSync(display.renderer, 0);
@@ -129,16 +157,16 @@ void PresentProbing() {
 bool paced = true;
 
 void PresentScheduled() {
-  DrawFrame();
+  const sdl::Changed changed = DrawFrame();
   if (display.firstFrame) {
     display.firstFrame = false;
-    SDL_RenderPresent(display.renderer);
+    Present(changed);
     display.schedule.Restart(sdl::NowMs());
     return;
   }
   const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
   if (paced) sdl::SleepUntilMs(deadline);
-  SDL_RenderPresent(display.renderer);
+  Present(changed);
 }
 
 // Presents without waiting for the schedule, as a display does right after it opens.
@@ -146,8 +174,7 @@ void PresentAtOnce() {
   if (display.probe.Current() == VsyncProbe::probing) {
     PresentProbing();
   } else {
-    DrawFrame();
-    SDL_RenderPresent(display.renderer);
+    Present(DrawFrame());
   }
 }
 
@@ -250,10 +277,7 @@ void PresentFrame(int) {
   if (!display.renderer) return;
   switch (display.probe.Current()) {
     case VsyncProbe::probing: PresentProbing(); break;
-    case VsyncProbe::useVsync:
-      DrawFrame();
-      SDL_RenderPresent(display.renderer);
-      break;
+    case VsyncProbe::useVsync: Present(DrawFrame()); break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
 }

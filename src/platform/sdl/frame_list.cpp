@@ -50,6 +50,10 @@ struct Box {
     right = std::max(right, x1);
     bottom = std::max(bottom, y1);
   }
+  bool Holds(const Box& other) const {
+    return !empty && left <= other.left && top <= other.top && right >= other.right &&
+           bottom >= other.bottom;
+  }
   bool Meets(const Box& other) const {
     return !empty && !other.empty && left < other.right && other.left < right &&
            top < other.bottom && other.top < bottom;
@@ -130,7 +134,28 @@ void RunInside(const Box& damage) {
   SDL_RenderSetClipRect(renderer, &clip);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRect(renderer, &clip);
+  // Under a picture without transparent pixels that is drawn first only its surround needs
+  // the black (the title's picture covers nearly all the box a glint grows to).
+  const auto first = std::find_if(queued.begin(), queued.end(), [&](const Draw& d) {
+    return !d.clear && Reach(d).Meets(damage);
+  });
+  if (first != queued.end() && !first->turned && first->blendMode == SDL_BLENDMODE_NONE) {
+    // The surround overlaps the picture by a pixel for the rounding at the screen's scale.
+    const SDL_FRect& r = first->where;
+    const int x0 = std::clamp(static_cast<int>(std::ceil(r.x)) + 1, left, right);
+    const int y0 = std::clamp(static_cast<int>(std::ceil(r.y)) + 1, top, bottom);
+    const int x1 = std::clamp(static_cast<int>(std::floor(r.x + r.w)) - 1, x0, right);
+    const int y1 = std::clamp(static_cast<int>(std::floor(r.y + r.h)) - 1, y0, bottom);
+    const SDL_Rect surround[] = {{left, top, right - left, y0 - top},
+                                 {left, y1, right - left, bottom - y1},
+                                 {left, y0, x0 - left, y1 - y0},
+                                 {x1, y0, right - x1, y1 - y0}};
+    for (const SDL_Rect& strip : surround) {
+      if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer, &strip);
+    }
+  } else {
+    SDL_RenderFillRect(renderer, &clip);
+  }
   for (const Draw& draw : queued) {
     if (!draw.clear && Reach(draw).Meets(damage)) Run(draw);
   }
@@ -185,43 +210,66 @@ void ReleaseTexture(SDL_Texture* texture) {
   }
 }
 
-void DrawQueued() {
-  if (!display.renderer) return;
+Changed DrawQueued() {
+  Changed changed;
+  if (!display.renderer) return changed;
+  // A frame with nothing drawn in it leaves the window's pixels as they were.
+  if (display.retained && queued.empty() && shownValid) {
+    changed.all = false;
+    return changed;
+  }
   // A frame that starts with a clear does not depend on what the window held before it.
   const bool complete = !queued.empty() && queued.front().clear;
   if (!display.retained || !shownValid || !complete) {
     for (const Draw& draw : queued) Run(draw);
   } else {
-    // The frames agree up to `first` and from `end` on; a pixel that no draw between
-    // reaches, in either frame, comes out as it did.
+    // The frames agree up to `first` and from the last `same` on; a pixel that no draw in
+    // between reaches, in either frame, comes out as it did.
     size_t first = 0;
     const size_t most = std::min(queued.size(), shown.size());
     while (first < most && queued[first] == shown[first]) ++first;
     size_t same = 0;
     while (same < most - first && queued[queued.size() - 1 - same] == shown[shown.size() - 1 - same]) ++same;
     Box damage;
-    bool whole = false;
+    bool cleared = false;
     for (const auto* list : {&queued, &shown}) {
       for (size_t i = first; i < list->size() - same; ++i) {
         const Draw& draw = (*list)[i];
         if (draw.clear) {
-          whole = true;
+          cleared = true;
         } else {
           const Box reach = Reach(draw);
           damage.Add(reach.left, reach.top, reach.right, reach.bottom);
         }
       }
     }
-    // Where any draw reaching into the damage would not clip exactly, all is drawn.
+    // A draw that reaching into the damage would not clip exactly is drawn whole: the box
+    // drawn again grows to hold it, and whatever else then reaches into the box.
     float scaleX = 1.0f, scaleY = 1.0f;
     SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
-    for (const Draw& draw : queued) {
-      if (!whole && !draw.clear && Reach(draw).Meets(damage) && !ClipsExactly(draw, scaleX, scaleY)) whole = true;
+    Box redrawn = damage;
+    for (bool grew = !cleared; grew;) {
+      grew = false;
+      for (const Draw& draw : queued) {
+        if (draw.clear || ClipsExactly(draw, scaleX, scaleY)) continue;
+        const Box reach = Reach(draw);
+        if (!reach.Meets(redrawn) || redrawn.Holds(reach)) continue;
+        redrawn.Add(reach.left, reach.top, reach.right, reach.bottom);
+        grew = true;
+      }
     }
-    if (whole) {
+    if (cleared) {
       for (const Draw& draw : queued) Run(draw);
-    } else if (!damage.empty) {
-      RunInside(damage);
+    } else if (!redrawn.empty) {
+      RunInside(redrawn);
+    }
+    if (!cleared) {
+      changed.all = false;
+      if (!redrawn.empty) {
+        const auto left = static_cast<int>(redrawn.left), top = static_cast<int>(redrawn.top);
+        changed.box = SDL_Rect{left, top, static_cast<int>(redrawn.right) - left,
+                               static_cast<int>(redrawn.bottom) - top};
+      }
     }
   }
   shown.swap(queued);
@@ -232,6 +280,7 @@ void DrawQueued() {
     SDL_DestroyTexture(texture);
     return true;
   });
+  return changed;
 }
 
 void ForgetDrawn() { shownValid = false; }

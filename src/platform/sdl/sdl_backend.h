@@ -59,7 +59,13 @@ void QueueCopy(SDL_Texture* texture, const SDL_FRect& where);
 void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle,
                  const SDL_FPoint& centre, SDL_RendererFlip flip);
 void ReleaseTexture(SDL_Texture* texture);
-void DrawQueued();    // just before each present
+// What a frame changed of the window: all of it, or a box of frame pixels (empty when
+// nothing changed).
+struct Changed {
+  bool all = true;
+  SDL_Rect box{};
+};
+Changed DrawQueued();  // just before each present
 void ForgetDrawn();   // the window's pixels no longer hold the last frame
 void ForgetDraws();   // the display closes: lists and textures go with its renderer
 void DrawShownWhole();  // the last frame drawn again, whole, over what the window holds
