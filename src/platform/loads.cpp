@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -133,17 +133,19 @@ size_t runningDecoders = 0;  // under decodeLock
 // Declared last, so destroyed first: at the program's end no decoder starts any more, and
 // each is stopped and joined before the rest goes.
 struct Decoders {
-  std::vector<std::jthread> threads;  // under decodeLock
-  bool ending = false;                // under decodeLock
+  std::vector<std::thread> threads;  // under decodeLock
+  bool ending = false;               // under decodeLock
+  std::atomic<bool> stop = false;
 
   ~Decoders() {
-    std::vector<std::jthread> stopping;
+    std::vector<std::thread> stopping;
     {
       std::lock_guard hold(decodeLock);
       ending = true;
       stopping.swap(threads);
     }
-    for (std::jthread& thread : stopping) thread.request_stop();
+    stop = true;
+    for (std::thread& thread : stopping) thread.join();
   }
 };
 Decoders decoders;
@@ -187,7 +189,7 @@ DecodeJob TakeWaiting() {
 void StartDecoders(int halves);
 
 // The first half's decoder splits the track first and hands the second half on.
-void Decode(PendingDecode& track, int half, std::stop_token stop) {
+void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
   if (half == 0) {
     const bool split = track.first.SplitInto(track.rest, track.bytes.data(), track.bytes.size());
     std::lock_guard hold(decodeLock);
@@ -208,15 +210,15 @@ void Decode(PendingDecode& track, int half, std::stop_token stop) {
   decodeDone.notify_all();
 }
 
-void RunDecoder(std::stop_token stop) {
-  while (!stop.stop_requested()) {
+void RunDecoder() {
+  while (!decoders.stop) {
     DecodeJob job;
     {
       std::lock_guard hold(decodeLock);
       job = TakeWaiting();
       if (!job.track) break;
     }
-    Decode(*job.track, job.half, stop);
+    Decode(*job.track, job.half, &decoders.stop);
   }
   std::lock_guard hold(decodeLock);
   --runningDecoders;
@@ -261,7 +263,7 @@ void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
     if (half == 1) decodeDone.wait(hold, [&] { return track->split || track->state[0] == PendingDecode::decoded; });
     if (!Take(*track, half)) continue;
     hold.unlock();
-    Decode(*track, half, {});
+    Decode(*track, half, nullptr);
     hold.lock();
   }
   decodeDone.wait(hold, [&] { return track->Decoded(); });

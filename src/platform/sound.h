@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,7 @@ class OggDecoding {
   // (a fresh decoding) holds the second half; each is finished on its own, on any thread,
   // and Join puts them together. False, with nothing changed, where the stream is not split.
   bool SplitInto(OggDecoding& rest, const uint8_t* data, size_t size);
-  void Finish(std::stop_token stop = {});
+  void Finish(const std::atomic<bool>* stop = nullptr);
   // After both have finished: the samples of `rest` follow these, unless this decoding
   // ended short of the middle (damage, a stop), in which case nothing after that is kept,
   // just as when the stream is decoded in one.

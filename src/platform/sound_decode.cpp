@@ -308,8 +308,8 @@ void OggDecoding::Keep(size_t samples) {
 }
 
 // Damage this far in keeps what came before it; so does a stream longer than it says.
-void OggDecoding::Finish(std::stop_token stop) {
-  while (!finished_ && !stop.stop_requested()) {
+void OggDecoding::Finish(const std::atomic<bool>* stop) {
+  while (!finished_ && !(stop && stop->load(std::memory_order_relaxed))) {
     if (place_ && placed_ == room_) {
       reachedStop_ = true;
       finished_ = true;
