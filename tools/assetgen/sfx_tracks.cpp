@@ -94,7 +94,6 @@ Song TitleSong() {
   song.stepsPerBar = 16;
   song.bars = 8;
   song.echo = {3, 0.42f, 2200};
-  song.loudnessDb = -14.5f;
   const int bar = song.stepsPerBar;
 
   //                Dm                        Bb                    Gm
@@ -169,7 +168,6 @@ Song TavernSong() {
   song.stepsPerBar = 6;
   song.bars = 32;
   song.echo = {1.5f, 0.22f, 3000};
-  song.loudnessDb = -13.0f;
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
@@ -257,7 +255,6 @@ Song EndSong() {
   song.stepsPerBar = 16;
   song.bars = 8;
   song.echo = {6, 0.35f, 2000};
-  song.loudnessDb = -14.5f;
   const int bar = song.stepsPerBar;
 
   //                F                 Am                Bb
