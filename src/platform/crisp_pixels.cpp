@@ -70,7 +70,8 @@ Pixels Doubled(const Pixels& pixels) {
 }
 
 TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float handleY,
-                    bool mirroredAcross, bool mirroredDown) {
+                    bool mirroredAcross, bool mirroredDown, int fineness) {
+  fineness = std::max(1, fineness);
   constexpr int fine = 8;  // three doublings
   Pixels source = crisp;
   if (mirroredAcross || mirroredDown) {
@@ -89,7 +90,7 @@ TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float han
   for (double cx : {0.0, static_cast<double>(crisp.width)})
     for (double cy : {0.0, static_cast<double>(crisp.height)})
       reach = std::max(reach, std::hypot(cx - handleX, cy - handleY));
-  const int half = static_cast<int>(std::ceil(reach)) + 1;
+  const int half = static_cast<int>(std::ceil(reach * fineness)) + 1;
   TurnedPixels turned;
   turned.pixels = Blank(2 * half, 2 * half, true);
   turned.handleX = static_cast<float>(half);
@@ -100,12 +101,17 @@ TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float han
   for (int y = 0; y < turned.pixels.height; ++y)
     for (int x = 0; x < turned.pixels.width; ++x) {
       // Each pixel's centre, turned back onto the picture, read from the fine copy.
-      const double dx = x + 0.5 - half, dy = y + 0.5 - half;
+      const double dx = (x + 0.5 - half) / fineness, dy = (y + 0.5 - half) / fineness;
       const double u = (c * dx + s * dy + handleX) * fine;
       const double v = (-s * dx + c * dy + handleY) * fine;
       const int bx = static_cast<int>(std::floor(u)), by = static_cast<int>(std::floor(v));
       if (bx < 0 || by < 0 || bx >= big.width || by >= big.height) continue;
-      SetPixel(turned.pixels, x, y, PixelAt(big, bx, by));
+      // The outline is the picture's own, pixel for pixel, as the game's course expects it
+      // to meet the pegs; inside it the edge-aware colours keep lines and eyes whole.
+      const uint32_t own = PixelAt(source, bx / fine, by / fine);
+      if (own == 0) continue;
+      const uint32_t smooth = PixelAt(big, bx, by);
+      SetPixel(turned.pixels, x, y, smooth != 0 ? smooth : own);
     }
   return turned;
 }

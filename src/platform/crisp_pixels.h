@@ -17,14 +17,18 @@ Pixels Magnified(const Pixels& pixels, int times);
 // so that diagonal lines come out as lines, not stairs of blocks.
 Pixels Doubled(const Pixels& pixels);
 
-// A crisp picture turned clockwise by degrees about its handle point (handleX, handleY),
-// at its own resolution: magnified eight times edge-aware, turned, and sampled back at
-// each pixel's centre (the way of RotSprite). The result holds the whole turned picture
-// with the handle at (turnedHandleX, turnedHandleY) of it; mirroring first, as across and
-// down say.
+// A crisp picture turned clockwise by degrees about its handle point (handleX, handleY):
+// magnified eight times edge-aware, turned, and sampled back at the centre of each pixel of
+// the result (the way of RotSprite), whose pixels are 1 / fineness of the picture's. Which
+// pixels are drawn follows the picture's own pixels, so the turned outline stands exactly
+// where a plain turn puts it; the colours inside follow the edge-aware copy. The
+// game draws at twice the pictures' size, and a turn sampled at that size meets the pegs
+// where the game's course expects it. The result holds the whole turned picture with the
+// handle at (handleX, handleY) of it, in its own pixels; mirroring comes first, as across
+// and down say.
 struct TurnedPixels {
   Pixels pixels;
   float handleX = 0.0f, handleY = 0.0f;
 };
 TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float handleY,
-                    bool mirroredAcross = false, bool mirroredDown = false);
+                    bool mirroredAcross = false, bool mirroredDown = false, int fineness = 1);

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "crisp_pixels.h"
 #include "picture.h"
 #include "runner.h"
 
@@ -144,6 +145,19 @@ std::vector<FramePixel> SkullPixels(const Pixels& skull, const SkullDraw& draw) 
   return Covered(skull, draw.x, draw.y, 8.0, 8.0, draw.angle);
 }
 
+// The same, turned as crisp drawing turns it (edge-aware, sampled at the frame's pixels).
+std::vector<FramePixel> CrispSkullPixels(const Pixels& skull, const SkullDraw& draw) {
+  const TurnedPixels turned =
+      Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 2);
+  std::vector<FramePixel> covered;
+  for (int y = 0; y < turned.pixels.height; ++y)
+    for (int x = 0; x < turned.pixels.width; ++x)
+      if (Opaque(turned.pixels, x, y))
+        covered.push_back({draw.x + x - static_cast<int>(turned.handleX),
+                           draw.y + y - static_cast<int>(turned.handleY)});
+  return covered;
+}
+
 // Board picture pixel under a frame pixel (the board is drawn at scale 2 from the origin).
 Rgb BoardAt(const Pixels& board, FramePixel f) { return At(board, f.x / 2, f.y / 2); }
 
@@ -258,6 +272,9 @@ TEST(Skull, FallsTheWayTheBoardWasDrawnFor) {
 }
 
 TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
+  // As SDL turns a picture (the nearest pixel under each frame pixel's centre), and as the
+  // crisp drawing turns it.
+  for (auto pixelsOf : {SkullPixels, CrispSkullPixels}) {
   Pixels board = Read("gfx/play.png");
   Pixels skull = ReadSprite("gfx/skull.png");
   struct Bounce {
@@ -269,8 +286,9 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
     for (const Bounce& bounce : bounces) {
       SkullDraw draw = Fall(first, third, spin)[bounce.update];
       SCOPED_TRACE(testing::Message() << "bounce at frame (" << draw.x << ", " << draw.y
-                                      << ") turned " << draw.angle << " degrees");
-      std::vector<FramePixel> pixels = SkullPixels(skull, draw);
+                                      << ") turned " << draw.angle << " degrees"
+                                      << (pixelsOf == CrispSkullPixels ? ", crisp" : ""));
+      std::vector<FramePixel> pixels = pixelsOf(skull, draw);
       int lowest = -1;
       for (FramePixel f : pixels) lowest = std::max(lowest, f.y);
       ASSERT_EQ(lowest, 2 * bounce.pegTop - 1) << "the skull's lowest row must sit on the peg";
@@ -279,6 +297,7 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
         if (f.y == lowest) touches = touches || Brass(BoardAt(board, {f.x, f.y + 1}));
       EXPECT_TRUE(touches) << "no peg under the skull's lowest pixel";
     }
+  }
 }
 
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {

@@ -112,9 +112,9 @@ TEST(CrispPixels, MirroringComesBeforeTheTurn) {
   EXPECT_EQ(rows[top + 1].substr(left, 2), ".a");
 }
 
-// A one-pixel outline round a filled disc, turned to any angle, still closes round the
-// fill: no fill pixel ever touches the outside, which a turn by the nearest pixel of the
-// picture itself cannot promise.
+// A one-pixel outline round a filled disc, turned to any angle at twice its size as the game
+// draws it, still closes round the fill: no fill pixel ever touches the outside. The
+// drawn pixels are the picture's own, turned: the fill covers as much as it does unturned.
 TEST(CrispPixels, ATurnedOutlineStaysWhole) {
   const Pixels disc = Art({
       ".....oooooo.....", "...oowwwwwwoo...", "..owwwwwwwwwwo..", ".owwwwwwwwwwwwo.",
@@ -124,7 +124,8 @@ TEST(CrispPixels, ATurnedOutlineStaysWhole) {
   });
   for (int degrees = 0; degrees < 360; degrees += 5) {
     SCOPED_TRACE(testing::Message() << degrees << " degrees");
-    const std::vector<std::string> rows = Rows(Turned(disc, static_cast<float>(degrees), 8, 8).pixels);
+    const std::vector<std::string> rows =
+        Rows(Turned(disc, static_cast<float>(degrees), 8, 8, false, false, 2).pixels);
     int fill = 0;
     for (size_t y = 1; y + 1 < rows.size(); ++y)
       for (size_t x = 1; x + 1 < rows[y].size(); ++x) {
@@ -135,7 +136,7 @@ TEST(CrispPixels, ATurnedOutlineStaysWhole) {
         ASSERT_NE(rows[y][x - 1], '.');
         ASSERT_NE(rows[y][x + 1], '.');
       }
-    EXPECT_GT(fill, 120);
+    EXPECT_GT(fill, 4 * 120);
   }
 }
 

@@ -197,18 +197,21 @@ SDL_Texture* TextureOf(Frame& frame, int flags) {
 // starts its collection again past this.
 constexpr size_t mostTurns = 720;
 
-// The crisp frame turned to the current rotation, mirrored as the scale says.
-TurnedCopy* TurnOf(Frame& frame, int flags, float handleX, float handleY) {
+// The crisp frame turned to the current rotation, mirrored as the scale says, sampled at
+// fineness pixels a picture pixel.
+TurnedCopy* TurnOf(Frame& frame, int flags, float handleX, float handleY, int fineness) {
   DisplayCopy* copy = CopyOf(frame, flags);
   if (!copy) return nullptr;
   float degrees = std::fmod(state.rotation, 360.0f);
   if (degrees < 0.0f) degrees += 360.0f;
   const bool across = state.scaleX < 0.0f, down = state.scaleY < 0.0f;
-  const long key = std::lround(degrees * 64.0f) * 4 + (across ? 1 : 0) + (down ? 2 : 0);
+  const long key =
+      (std::lround(degrees * 64.0f) * 4 + (across ? 1 : 0) + (down ? 2 : 0)) * 16 + fineness;
   auto found = copy->turned.find(key);
   if (found == copy->turned.end()) {
     if (copy->turned.size() >= mostTurns) copy->ForgetTurns();
-    TurnedPixels turned = Turned(CrispPixels(frame.pixels), degrees, handleX, handleY, across, down);
+    TurnedPixels turned =
+        Turned(CrispPixels(frame.pixels), degrees, handleX, handleY, across, down, fineness);
     TurnedCopy made;
     made.texture = NewCopy(turned.pixels.rgba, turned.pixels.width, turned.pixels.height, false);
     made.pixels = std::move(turned.pixels);
@@ -266,9 +269,15 @@ bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
       std::fabs(state.scaleX) != std::fabs(state.scaleY) || state.scaleX == 0.0f) {
     return false;
   }
-  TurnedCopy* turn = TurnOf(drawn, image.flags, image.handleX, image.handleY);
+  // Turned at the game's own scale when it is a whole one: the game's course of a turning
+  // picture is worked out in the pixels of its frame.
+  const float gameScale = std::fabs(state.scaleX);
+  const int fineness = gameScale >= 1.0f && gameScale == std::floor(gameScale) && gameScale <= 8.0f
+                           ? static_cast<int>(gameScale)
+                           : 1;
+  TurnedCopy* turn = TurnOf(drawn, image.flags, image.handleX, image.handleY, fineness);
   if (!turn) return false;
-  const float scale = std::fabs(state.scaleX);
+  const float scale = gameScale / static_cast<float>(fineness);
   const Sharpening sharp = SharpeningFor(scale, turn->pixels.width, turn->pixels.height);
   SDL_Texture* texture = SharpTexture(turn->texture, turn->magnified, turn->magnification,
                                       turn->pixels, sharp);
