@@ -60,8 +60,6 @@ struct DrawingState {
 };
 DrawingState state;
 
-constexpr uint8_t alphaDrawn = 128;
-
 // A frame with no transparent pixel is copied, not blended: the same pixels, at a fraction of
 // the software renderer's cost.
 bool Opaque(const std::vector<uint8_t>& rgba) {
