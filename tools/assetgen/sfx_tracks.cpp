@@ -91,7 +91,7 @@ Song TitleSong() {
   // A, then B in the relative major's colours, then A again over a second voice and busier
   // drums.
   Song song;
-  song.stepFrames = 9000;  // 73.5 beats a minute
+  song.stepFrames = 8000;  // 82.7 beats a minute
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
@@ -366,7 +366,7 @@ Song EndSong() {
   // A in F major, B leaning on D minor, then A again with a second voice and the brushes
   // moving.
   Song song;
-  song.stepFrames = 8400;  // 78.75 beats a minute
+  song.stepFrames = 7500;  // 88.2 beats a minute
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
