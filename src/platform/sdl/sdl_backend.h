@@ -75,7 +75,7 @@ void PaceFrames(bool paced);
 // gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
 // loading a graphics driver.
 bool HardwareMayDraw(SDL_Window* window);
-// window.cpp (windows/window.cpp on Windows): what the window system wants before SDL's
+// window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
 void StyleNewWindow(SDL_Window* window);
