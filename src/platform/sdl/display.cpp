@@ -2,6 +2,9 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -273,8 +276,18 @@ std::string DisplayError() { return displayError; }
 
 void sdl::PaceFrames(bool on) { paced = on; }
 
+// A large copy is made from pixel buffers that live only while it is made, and a display
+// that opens lets go of all the copies of the last: the allocator is asked to hand what it
+// kept of them back to the system, once, after the frame that made them.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  if (sdl::TakeLargeCopyMade()) malloc_trim(0);
+#endif
+}
+
 void PresentFrame(int) {
   if (!display.renderer) return;
+  ReturnFreedMemory();
   switch (display.probe.Current()) {
     case VsyncProbe::probing: PresentProbing(); break;
     case VsyncProbe::useVsync: Present(DrawFrame()); break;

@@ -85,7 +85,12 @@ Uint32 CopyFormat(bool opaque) {
   return withAlpha;
 }
 
+// Whether a large copy was made since the last frame was presented (see PresentFrame).
+bool madeLargeCopy = false;
+constexpr int64_t largeCopyBytes = int64_t{1} << 20;
+
 SDL_Texture* NewTexture(const std::vector<uint8_t>& rgba, int width, int height, bool opaque) {
+  if (int64_t{width} * height * 4 >= largeCopyBytes) madeLargeCopy = true;
   Uint32 format = CopyFormat(opaque);
   SDL_Texture* texture = SDL_CreateTexture(sdl::display.renderer, format, SDL_TEXTUREACCESS_STATIC,
                                            width, height);
@@ -237,6 +242,12 @@ Span Place(float at, float size, float handle, float scale) {
 
 namespace sdl {
 void ResetDrawingState() { state = DrawingState{}; }
+
+bool TakeLargeCopyMade() {
+  const bool made = madeLargeCopy;
+  madeLargeCopy = false;
+  return made;
+}
 }  // namespace sdl
 
 void SetOrigin(float x, float y) {

@@ -51,6 +51,8 @@ using BufferObserver = void (*)(const int16_t* samples, int frames);
 void ObserveBuffers(BufferObserver observer);
 // drawing.cpp
 void ResetDrawingState();
+// Whether a copy of a megabyte or more was made since this was last asked.
+bool TakeLargeCopyMade();
 // frame_list.cpp: the frame's clears and copies, drawn at its present where they differ
 // from the last frame's. A texture a list may still name is let go of through
 // ReleaseTexture, never destroyed directly.
