@@ -46,7 +46,7 @@ web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 web: build
 	@prefix=$$(bash scripts/cross-deps.sh web | tail -n 1) && \
 	  $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
-	    -DQUENDREL_CROSS_PREFIX="$$prefix" -DQUENDREL_DESKTOP_BUILD=$(abspath $(BUILD)) >/dev/null && \
+	    -DQUENDREL_CROSS_PREFIX="$$prefix" -DQUENDREL_HOST_BUILD=$(abspath $(BUILD)) >/dev/null && \
 	  $(web_env) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on http://127.0.0.1:8000/ with Python's standard library.
