@@ -67,7 +67,9 @@ class AssetFile {
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return RefuseOpen(path, errno);
     struct stat info {};
-    if (fstat(fd_, &info) != 0) return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
+    if (fstat(fd_, &info) != 0) {
+      return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
+    }
     if (S_ISDIR(info.st_mode)) return RefuseOpen(path, EISDIR);
     if (!S_ISREG(info.st_mode)) return Refuse(path, "not a regular file");
     size_ = static_cast<int64_t>(info.st_size);

@@ -40,8 +40,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // check it: gigabytes of zeros can hide in a small file. That is not read; the chunks after
 // the rows are checked without it (CheckChunksAfterRows).
 bool EveryRowIsIn(png_structp png, const PngReader& reader) {
-  return reader.readingRows &&
-         (png_get_current_pass_number(png) >= 7 || png_get_current_row_number(png) >= reader.height);
+  if (!reader.readingRows) return false;
+  return png_get_current_pass_number(png) >= 7 || png_get_current_row_number(png) >= reader.height;
 }
 
 void ReadFromMemory(png_structp png, png_bytep out, size_t length) {

@@ -289,7 +289,9 @@ OggDecoding::Step OggDecoding::DecodeStep() {
   int link = 0;
   const long got = ov_read(&s.file, reinterpret_cast<char*>(block), static_cast<int>(sizeof block),
                            std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
-  if (got > 0) samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
+  if (got > 0) {
+    samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
+  }
   if (ov_raw_tell(&s.file) != pageEnd) {
     ++s.pagesFetched;
     s.beforeLastPage = had;

@@ -541,7 +541,8 @@ TEST_F(LoadPictureTest, FailuresNameTheFileAndTheReason) {
     std::string path;
     std::string error;
   } cases[] = {
-      {"gfx/skull.png", "gfx/skull.png: cannot open: No such file or directory (looked in " + gfx + ")"},
+      {"gfx/skull.png",
+       "gfx/skull.png: cannot open: No such file or directory (looked in " + gfx + ")"},
       {"gfx/play.png", "gfx/play.png: cannot open: Is a directory"},
       {"gfx/font.png", "gfx/font.png: not a PNG file"},
       {"gfx/end.png", "gfx/end.png: not a PNG file"},

@@ -487,7 +487,8 @@ TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
     std::string path;
     std::string error;
   } cases[] = {
-      {"sfx/drop.wav", "sfx/drop.wav: cannot open: No such file or directory (looked in " + sfx + ")"},
+      {"sfx/drop.wav",
+       "sfx/drop.wav: cannot open: No such file or directory (looked in " + sfx + ")"},
       {"sfx/end.ogg", "sfx/end.ogg: cannot open: Is a directory"},
       {"sfx/hit.wav", "sfx/hit.wav: unsupported WAV format: 24 bits"},
       {"sfx/won.wav", "sfx/won.wav: not a WAV or Ogg Vorbis file"},

@@ -120,6 +120,14 @@ SDL_Texture* MagnifiedCopy(const Pixels& pixels, int times) {
 }
 
 constexpr int mostMagnified = 8;
+// A pre-scaled copy takes the square of its scale times the frame's memory: past this many
+// pixels the frame is scaled as it is drawn instead.
+constexpr int64_t largestMagnifiedPixels = 2048 * 2048;
+
+bool WorthMagnifying(const Pixels& pixels, int times) {
+  const int64_t pixelCount = static_cast<int64_t>(pixels.width) * pixels.height * times * times;
+  return pixelCount <= largestMagnifiedPixels;
+}
 
 // The whole number the frame is scaled by on both axes, or 0 when it is not one.
 int WholeScale() {
@@ -141,10 +149,12 @@ SDL_Texture* TextureOf(Frame& frame, int flags) {
   if (!copy) return nullptr;
   const int times = filtered ? 0 : WholeScale();
   if (times == 0) return copy->texture;
+  // Tried once a scale, made or not: a copy that cannot be had is not asked for each frame.
   if (copy->magnification != times) {
     if (copy->magnified) SDL_DestroyTexture(copy->magnified);
-    copy->magnified = MagnifiedCopy(frame.pixels, times);
-    copy->magnification = copy->magnified ? times : 0;
+    copy->magnified =
+        WorthMagnifying(frame.pixels, times) ? MagnifiedCopy(frame.pixels, times) : nullptr;
+    copy->magnification = times;
   }
   return copy->magnified ? copy->magnified : copy->texture;
 }
