@@ -14,7 +14,6 @@
 #include "platform.h"
 #include "sound.h"
 
-void NoteLoad(const std::string&, int) {}
 void StopWithError(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
   std::exit(1);

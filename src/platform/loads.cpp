@@ -24,6 +24,11 @@ struct MaskColour {
 };
 MaskColour maskColour;
 std::string loadError;
+LoadObserver loadObserver = nullptr;
+
+void NoteLoad(const std::string& path, int flags) {
+  if (loadObserver) loadObserver(path, flags);
+}
 
 bool Refuse(const std::string& path, const std::string& reason) {
   loadError = path + ": " + reason;
@@ -192,6 +197,8 @@ void SetMaskColour(int red, int green, int blue) {
 }
 
 void ResetMaskColour() { maskColour = {}; }
+
+void ObserveLoads(LoadObserver observer) { loadObserver = observer; }
 
 namespace {
 

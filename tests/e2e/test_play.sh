@@ -15,8 +15,6 @@ for picture in title play cups ring font end; do
   [ -f "$gfx/$picture.png" ] || e2e_fail "no picture at $gfx/$picture.png"
 done
 title="Varnhold: Quendrel"
-keep=${QUENDREL_E2E_SHOTS:-}
-[ -z "$keep" ] || mkdir -p "$keep"
 t=$e2e_tmp
 
 # ---- What each screen should show, in the frame's own pixels (512 x 448 from the origin) --
@@ -100,13 +98,6 @@ look() {
   read -r cx cy width height < <(e2e_client_geometry "$window")
   convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
 }
-keep_step() {
-  cp "$picture" "$t/step-$1.png"
-  [ -z "$keep" ] || cp "$picture" "$keep/$1.png"
-}
-press() { xdotool key --window "$window" "$1"; }
-# A key whose press closes the window: its release may find no window to go to.
-press_closing() { xdotool key --window "$window" "$1" 2>/dev/null || true; }
 
 # differing IMAGE EXPECTED [RECTANGLE...]: pixels that differ outside the rectangles.
 differing() {
@@ -141,14 +132,14 @@ credits() { read_number "$picture" 104 412 "$t/credits-cells.png"; }
 # ---- The title ------------------------------------------------------------------------------
 e2e_wait_for 10 title_shown ||
   e2e_fail "the title picture is not shown: $(differing "$picture" "$t/title-2x.png" "${title_glints[@]}") pixels differ"
-keep_step 1-title
+keep_step "$picture" 1-title
 e2e_note "the title is shown"
 
 # ---- The board ------------------------------------------------------------------------------
 press space
 e2e_wait_for 5 board_shown 0 ||
   e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
-keep_step 2-board
+keep_step "$picture" 2-board
 shown=$(credits)
 [ "$shown" = 1000 ] || e2e_fail "the board shows '$shown' credits at the start, not 1000"
 e2e_note "the board is shown with 1000 credits"
@@ -157,7 +148,7 @@ e2e_note "the board is shown with 1000 credits"
 press Return
 skull_falling() { look && ! shows "$picture" "$t/board-0.png" "$credits_row"; }
 e2e_wait_for 5 skull_falling || e2e_fail "Return on the board drops no skull"
-keep_step 3-falling
+keep_step "$picture" 3-falling
 shown=$(credits)
 [ "$shown" = 900 ] || e2e_fail "the board shows '$shown' credits while the skull falls, not 900"
 e2e_note "the skull falls, 100 credits paid"
@@ -178,7 +169,7 @@ settled() {
   return 1
 }
 e2e_wait_for 15 settled || e2e_fail "the round is not settled within 15 s of the drop"
-keep_step 4-landed
+keep_step "$picture" 4-landed
 shown=$(credits)
 case "$shown" in
   900) outcome=lost won=0 lost=1 rate="0%" ;;
@@ -191,7 +182,7 @@ e2e_note "the skull landed: round $outcome, $shown credits; Right then chose cup
 press Escape
 e2e_wait_for 5 results_shown ||
   e2e_fail "Esc on the board does not show the results picture: $(differing "$picture" "$t/end-2x.png" "$results_glints" "${results_numbers[@]}") pixels differ"
-keep_step 5-results
+keep_step "$picture" 5-results
 expected=("$won" "$lost" "$shown" "$rate")
 labels=(won lost credits "win rate")
 for i in 0 1 2 3; do
@@ -205,7 +196,7 @@ e2e_note "the results show won $won, lost $lost, credits $shown, win rate $rate"
 press space
 e2e_wait_for 5 title_shown ||
   e2e_fail "Space on the results does not bring back the title: $(differing "$picture" "$t/title-2x.png" "${title_glints[@]}") pixels differ"
-keep_step 6-title-again
+keep_step "$picture" 6-title-again
 e2e_note "the title is shown again"
 
 press_closing Escape

@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "hostile_files.h"
+#include "png_fixtures.h"
 #include "temp_folder.h"
 #include "backend.h"
 #include "picture.h"
 #include "platform.h"
 
-// The backend's part in a load, here for the whole unit test program: loads are recorded,
-// and a load that cannot go on ends the test's process as it ends the game's.
-std::vector<std::string> notedLoads;
-void NoteLoad(const std::string& path, int flags) {
-  notedLoads.push_back(path + " " + std::to_string(flags));
-}
+// The backend's part, here for the whole unit test program: a load that cannot go on ends
+// the test's process as it ends the game's.
 void StopWithError(const std::string& what) {
   std::fprintf(stderr, "quendrel: %s\n", what.c_str());
   std::exit(1);
@@ -34,88 +31,9 @@ void StopWithError(const std::string& what) {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct PngFile {
-  int width = 1;
-  int height = 1;
-  int colourType = PNG_COLOR_TYPE_RGB;
-  int bitDepth = 8;
-  bool interlaced = false;
-  std::vector<png_color> palette;
-  Bytes paletteAlpha;
-  std::optional<png_color_16> transparent;
-  std::vector<Bytes> rows;  // as stored in the file: packed, 16-bit values big-endian
-};
-
-void Append(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void NoFlush(png_structp) {}
-
-png_structp StartWriting(Bytes& out, png_infop& info) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, Append, NoFlush);
-  return png;
-}
-
-Bytes WritePng(const PngFile& f) {
-  Bytes out;
-  png_infop info = nullptr;
-  png_structp png = StartWriting(out, info);
-  png_set_IHDR(png, info, f.width, f.height, f.bitDepth, f.colourType,
-               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!f.palette.empty()) {
-    png_set_PLTE(png, info, f.palette.data(), static_cast<int>(f.palette.size()));
-  }
-  if (!f.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, f.paletteAlpha.data(), static_cast<int>(f.paletteAlpha.size()),
-                 nullptr);
-  }
-  if (f.transparent) {
-    png_color_16 colour = *f.transparent;
-    png_set_tRNS(png, info, nullptr, 0, &colour);
-  }
-  png_write_info(png, info);
-  if (f.interlaced) png_set_interlace_handling(png);
-  std::vector<png_bytep> rows;
-  std::vector<Bytes> copies = f.rows;
-  for (Bytes& row : copies) rows.push_back(row.data());
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-// An RGB picture of 8-bit pixels given as r, g, b triples row by row.
-Bytes WriteRgb(int width, int height, const Bytes& rgb) {
-  PngFile f;
-  f.width = width;
-  f.height = height;
-  for (int y = 0; y < height; ++y) {
-    f.rows.emplace_back(rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
-  }
-  return WritePng(f);
-}
-
-// The header of an RGB picture of the given size and one IDAT chunk of nonsense: enough for
-// a reader to learn the size, far too little to fill it.
-Bytes WriteHeaderOnly(uint32_t width, uint32_t height) {
-  Bytes out;
-  png_infop info = nullptr;
-  png_structp png = StartWriting(out, info);
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_byte idat[] = "IDAT";
-  png_byte nonsense[4] = {1, 2, 3, 4};
-  png_write_chunk(png, idat, nonsense, sizeof nonsense);
-  png_destroy_write_struct(&png, &info);
-  return out;
+std::vector<std::string> notedLoads;
+void NoteLoad(const std::string& path, int flags) {
+  notedLoads.push_back(path + " " + std::to_string(flags));
 }
 
 Pixels Decoded(const Bytes& file) {
@@ -290,20 +208,6 @@ TEST(DecodePng, RejectsEveryTruncation) {
 }
 
 // A PNG chunk with its length and checksum.
-void PutBig32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-Bytes PngChunk(const char* type, const Bytes& data) {
-  Bytes chunk(12 + data.size());
-  PutBig32(chunk.data(), static_cast<uint32_t>(data.size()));
-  std::memcpy(chunk.data() + 4, type, 4);
-  std::copy(data.begin(), data.end(), chunk.begin() + 8);
-  const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(4 + data.size()));
-  PutBig32(chunk.data() + 8 + data.size(), static_cast<uint32_t>(crc));
-  return chunk;
-}
-
 // A black RGB picture whose compressed image data goes on past its rows with `extraGiB`
 // GiB of zeros. Each mebibyte of them is deflated on its own after a full flush, so one
 // compressed mebibyte, repeated, makes them all.
@@ -330,15 +234,8 @@ Bytes PngWithEndlessImageData(int width, int height, int extraGiB) {
   compressed.insert(compressed.end(), end.begin(), end.end());
   deflateEnd(&z);
 
-  Bytes header = {0, 0, 0, 0, 0, 0, 0, 0, 8, PNG_COLOR_TYPE_RGB, 0, 0, 0};
-  PutBig32(header.data(), static_cast<uint32_t>(width));
-  PutBig32(header.data() + 4, static_cast<uint32_t>(height));
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (const Bytes& chunk : {PngChunk("IHDR", header), PngChunk("IDAT", compressed),
-                             PngChunk("IEND", {})}) {
-    file.insert(file.end(), chunk.begin(), chunk.end());
-  }
-  return file;
+  return HandMadePng(PngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
+                     compressed);
 }
 
 TEST(DecodePng, ReadsImageDataOnlyAsFarAsItsRowsNeed) {
@@ -605,9 +502,11 @@ TEST_F(LoadPictureTest, RunningOutOfMemoryEndsTheProgramWithOneLine) {
 TEST_F(LoadPictureTest, EveryLoadIsNotedBeforeTheFileIsRead) {
   Put("gfx/title.png", WriteRgb(1, 1, {1, 2, 3}));
   notedLoads.clear();
+  ObserveLoads(NoteLoad);
   LoadPicture("gfx/title.png", 1);
   LoadStrip("gfx/glare.png", 7, 7, 0, 3, 7);
   LoadSound("sfx/title.ogg", 1);
+  ObserveLoads(nullptr);
   EXPECT_EQ(notedLoads,
             (std::vector<std::string>{"gfx/title.png 1", "gfx/glare.png 7", "sfx/title.ogg 1"}));
 }

@@ -1,4 +1,6 @@
 // The audio device, fed by the mixer from SDL's audio thread, and the game's channels.
+#include <atomic>
+
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -13,12 +15,18 @@ constexpr Uint16 deviceFrames = 1024;
 
 SDL_AudioDeviceID device = 0;
 bool opened = false;
+std::atomic<BufferObserver> bufferObserver{nullptr};
 
 void FeedMixer(void*, Uint8* stream, int bytes) {
-  mixer.Mix(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
+  mixer.Mix(out, frames);
+  if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
 }  // namespace
+
+void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 
 // Once a run. With no device the mixer keeps its rate of 0 and the game runs silent.
 void OpenAudio() {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -93,7 +92,6 @@ void LoseDisplay(const std::string& why) {
 
 }  // namespace sdl
 
-void NoteLoad(const std::string&, int) {}
 
 void StartPlatform(int, char**) {
   KeepStandardStreamsOpen();

@@ -40,8 +40,15 @@ void ForgetPointerPosition();
 void OpenAudio();
 void CloseAudio();
 void AudioDeviceRemoved(Uint32 device);
+// Told of every buffer the mixer has filled for the device, on the device's thread: the
+// audio probe counts them. None in the game.
+using BufferObserver = void (*)(const int16_t* samples, int frames);
+void ObserveBuffers(BufferObserver observer);
 // drawing.cpp
 void ResetDrawingState();
+// display.cpp: whether a windowed present waits for the frame schedule. Always in the
+// game; a benchmark of a frame's own work turns the wait off.
+void PaceFrames(bool paced);
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
