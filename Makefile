@@ -32,8 +32,8 @@ clean:
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
+# Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps
-	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done
+	@for reader in png wav ogg script; do bash scripts/fuzz.sh $$reader $(FUZZ_SECONDS) || exit 1; done

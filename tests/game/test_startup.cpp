@@ -108,7 +108,8 @@ TEST(FrameLoop, ACloseWhileTheGameWaitsSuspendedEndsItInTheWait) {
     std::string script;
   } cases[] = {
       {"a close two delays into the wait", "frame 2\nsuspend\nframe 2\nclose\nframe 50\n"},
-      {"a close forty delays into the wait", Frames(2) + "suspend\n" + Frames(40) + "close\n" + Frames(50)},
+      {"a close forty delays into the wait",
+       Frames(2) + "suspend\n" + Frames(40) + "close\n" + Frames(50)},
       {"a close that comes with the suspension", Frames(2) + "suspend\nclose\n" + Frames(50)},
   };
   for (const Case& c : cases) {
