@@ -61,6 +61,12 @@ bool RefuseOpen(const std::string& path, int reason) {
 
 // An asset file opened for reading. Opening never waits: a FIFO or a device is refused by
 // its kind before a byte is read.
+#if defined(O_NONBLOCK)
+constexpr int openWithoutWaiting = O_NONBLOCK;
+#else
+constexpr int openWithoutWaiting = 0;  // a system without FIFOs
+#endif
+
 class AssetFile {
  public:
   ~AssetFile() {
@@ -69,7 +75,7 @@ class AssetFile {
 
   bool Open(const std::string& path) {
     path_ = path;
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | openWithoutWaiting);
     if (fd_ < 0) return RefuseOpen(path, errno);
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
@@ -81,14 +87,15 @@ class AssetFile {
     return true;
   }
 
-  // The first bytes of the file, as many as it has up to `count`.
+  // The first bytes of the file, as many as it has up to `count`; reading starts over after.
   std::vector<uint8_t> Head(size_t count) const {
     std::vector<uint8_t> head(count);
     ssize_t got;
     do {
-      got = pread(fd_, head.data(), count, 0);
+      got = read(fd_, head.data(), count);
     } while (got < 0 && errno == EINTR);
     head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    lseek(fd_, 0, SEEK_SET);
     return head;
   }
 

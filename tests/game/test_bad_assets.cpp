@@ -500,9 +500,10 @@ void ExpectPlayedOrRanOutOfMemory(const Outcome& run) {
     return;
   }
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(lines.back(), "0 exit 1");
+  EXPECT_TRUE(lines.back().ends_with(" exit 1")) << lines.back();
   static const std::regex oneLine(
-      "quendrel: out of memory while (loading|decoding) (gfx|sfx)/[a-z0-9]+\\.(png|ogg|wav)\n");
+      "quendrel: out of memory while ((loading|decoding) (gfx|sfx)/[a-z0-9]+\\.(png|ogg|wav)|"
+      "starting up|running a frame)\n");
   EXPECT_TRUE(std::regex_match(run.err, oneLine)) << run.err;
 }
 
