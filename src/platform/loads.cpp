@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -90,10 +89,7 @@ class AssetFile {
   // The first bytes of the file, as many as it has up to `count`; reading starts over after.
   std::vector<uint8_t> Head(size_t count) const {
     std::vector<uint8_t> head(count);
-    ssize_t got;
-    do {
-      got = read(fd_, head.data(), count);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = ReadSome(head.data(), count);
     head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     lseek(fd_, 0, SEEK_SET);
     return head;
@@ -102,27 +98,39 @@ class AssetFile {
   // The whole file, when it is no bigger than `largest` bytes.
   bool ReadAll(std::vector<uint8_t>& bytes, int64_t largest) const {
     if (size_ > largest) return TooLarge(size_);
-    bytes.assign(static_cast<size_t>(size_), 0);
+    bytes.resize(static_cast<size_t>(size_));
     size_t have = 0;
-    for (;;) {
-      // One byte of room past the end tells a file that has grown since it was opened.
-      if (have == bytes.size()) {
-        bytes.resize(have + std::min<size_t>(65536, static_cast<size_t>(largest) - have + 1));
-      }
-      ssize_t got = read(fd_, bytes.data() + have, bytes.size() - have);
-      if (got == 0) break;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return Refuse(path_, std::string("cannot read: ") + std::strerror(errno));
-      }
+    while (have < bytes.size()) {
+      const ssize_t got = ReadSome(bytes.data() + have, bytes.size() - have);
+      if (got < 0) return CannotRead();
+      if (got == 0) break;  // shorter than it was when opened
       have += static_cast<size_t>(got);
-      if (static_cast<int64_t>(have) > largest) return TooLarge(static_cast<int64_t>(have));
     }
     bytes.resize(have);
-    return true;
+    // Longer than it was when opened, or a file that tells no size as it is read.
+    for (;;) {
+      uint8_t more[65536];
+      const ssize_t got = ReadSome(more, sizeof more);
+      if (got < 0) return CannotRead();
+      if (got == 0) return true;
+      if (static_cast<int64_t>(bytes.size()) + got > largest) {
+        return TooLarge(static_cast<int64_t>(bytes.size()) + got);
+      }
+      bytes.insert(bytes.end(), more, more + got);
+    }
   }
 
  private:
+  ssize_t ReadSome(uint8_t* into, size_t count) const {
+    ssize_t got;
+    do {
+      got = read(fd_, into, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  }
+
+  bool CannotRead() const { return Refuse(path_, std::string("cannot read: ") + std::strerror(errno)); }
+
   bool TooLarge(int64_t size) const {
     return Refuse(path_, "too large: " + std::to_string(size) + " bytes");
   }
