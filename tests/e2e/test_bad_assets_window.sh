@@ -75,7 +75,8 @@ e2e_note "box closed: exit status 1"
 box_count() { wmctrl -l | awk '/Quendrel$/ { n++ } END { print n + 0 }'; }
 no_box() { [ "$(box_count)" -eq 0 ]; }
 for signal in TERM INT KILL; do
-  e2e_start_game "$game" SDL_AUDIODRIVER=dummy
+  # SIGINT as Ctrl+C in a terminal sends it, whatever the shell running this did with it.
+  e2e_start_game "$game" --default-signal=INT SDL_AUDIODRIVER=dummy
   e2e_wait_for 20 find_box || e2e_fail "SIG$signal: no message box showed"
   e2e_alive "$e2e_game_pid" || e2e_fail "SIG$signal: the game ended before its box closed"
   kill -s "$signal" "$e2e_game_pid"

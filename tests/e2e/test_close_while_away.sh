@@ -24,8 +24,7 @@ active_is() { [ "$(printf '0x%08x' "$(xdotool getactivewindow 2>/dev/null)")" = 
 
 for away in minimised unfocused; do
   for close in close-box SIGTERM SIGINT; do
-    # A program started in the background of a script ignores SIGINT unless told otherwise;
-    # one started from a terminal does not.
+    # SIGINT as Ctrl+C in a terminal sends it, whatever the shell running this did with it.
     e2e_start_game "$bin" --default-signal=INT SDL_AUDIODRIVER=dummy
     window=$(e2e_wait_window "$title")
     wmctrl -i -a "$window"

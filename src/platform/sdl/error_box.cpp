@@ -31,17 +31,28 @@ void NoteEndRequest(int) {
 // In the box's own group: everything in it ends at once.
 void EndBoxGroup(int) { kill(0, SIGKILL); }
 
+// A signal that whoever started the game had it ignore (nohup, a script's background job)
+// stays ignored.
 void OnSignals(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was {};
+    if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 [[noreturn]] void RunBox(const std::string& what, SDL_Window* parent, pid_t game) {
   setpgid(0, 0);
   OnSignals(EndBoxGroup);
-  // The game's death, however it comes, reaches the box as SIGTERM.
+  // The game's death, however it comes, reaches the box as SIGTERM, which the box never
+  // ignores.
+  struct sigaction end {};
+  end.sa_handler = EndBoxGroup;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGTERM, &end, nullptr);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != game) EndBoxGroup(0);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sdl::AppTitle().c_str(), what.c_str(), parent);
