@@ -16,6 +16,15 @@
 #include "platform.h"
 #include "sound.h"
 
+// Windows reads files as text unless told otherwise, and hands no descriptor on to the
+// programs it starts unless told to.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
 namespace {
 
 struct MaskColour {
@@ -74,7 +83,7 @@ class AssetFile {
 
   bool Open(const std::string& path) {
     path_ = path;
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | openWithoutWaiting);
+    fd_ = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | openWithoutWaiting);
     if (fd_ < 0) return RefuseOpen(path, errno);
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
@@ -153,6 +162,17 @@ void Mask(Pixels& pixels, int flags) {
   if (flags & imageMasked) MaskPixels(pixels, maskColour.red, maskColour.green, maskColour.blue);
 }
 
+// A web page served without cross-origin isolation has no threads: there the music decodes
+// where it loads, and no decode is ever pending.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define DECODE_WHERE_LOADED 1
+struct DecodeWorker {
+  void join() {}
+};
+#else
+using DecodeWorker = std::jthread;
+#endif
+
 // A music track whose samples a thread of its own is decoding. The thread is joined
 // before the rest goes, also when the program ends with decodes still running.
 // Memory that runs out on that thread is reported by the main thread, which alone may end
@@ -174,6 +194,9 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
   if (!decoding.Begin(pending->bytes.data(), pending->bytes.size(), reason)) return false;
   sound->rate = decoding.Rate();
   sound->channels = decoding.Channels();
+#ifdef DECODE_WHERE_LOADED
+  decoding.Finish();
+#else
   if (!decoding.Finished()) {
     pendingDecodes.push_back(std::move(pending));
     PendingDecode& handed = *pendingDecodes.back();
@@ -194,6 +217,7 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
       return true;
     }
   }
+#endif
   sound->samples = decoding.TakeSamples();
   return true;
 }

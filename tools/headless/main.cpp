@@ -5,8 +5,10 @@
 // up with StartUp and then runs RunFrame, reading the script between frames. The one time
 // the game holds on to control in the middle of a frame is the suspended wait; each of its
 // 10 ms delays counts as a frame of the script, so the runner reads on there too.
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -135,6 +137,7 @@ int CannotWriteTheTrace(int reason) {
 // so that no file opened later takes its number. Without standard output there is no trace.
 bool StandardOutputOpen() {
   bool output = true;
+#if !defined(_WIN32)
   for (int stream = 0; stream <= 2; ++stream) {
     if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
     if (stream == STDOUT_FILENO) output = false;
@@ -145,6 +148,7 @@ bool StandardOutputOpen() {
       close(opened);
     }
   }
+#endif
   return output;
 }
 

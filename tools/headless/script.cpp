@@ -11,6 +11,15 @@
 #include <map>
 #include <sstream>
 
+// Windows reads files as text unless told otherwise, and hands no descriptor on to the
+// programs it starts unless told to.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
 namespace {
 
 const std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -263,7 +272,7 @@ bool ReadRunnerOptions(int argc, char** argv, RunnerOptions& options, std::strin
   }
 
   if (scriptPath == "-") return ReadScript(STDIN_FILENO, "standard input", options.script, error);
-  const int fd = open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(scriptPath.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read " + Shown(scriptPath) + ": " + std::strerror(errno);
     return false;

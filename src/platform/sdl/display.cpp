@@ -9,6 +9,15 @@
 #include "platform.h"
 #include "sdl_backend.h"
 
+// In a web page the page makes the frame fullscreen and the browser scales it: the canvas is
+// drawn the same way in the window and in fullscreen, and the page's refreshes pace it.
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+constexpr bool inPage = true;
+#else
+constexpr bool inPage = false;
+#endif
+
 namespace sdl {
 Display display;
 }  // namespace sdl
@@ -35,7 +44,7 @@ void SetIcon(SDL_Window* window) {
 
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
                           SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
@@ -67,7 +76,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (asked && *asked) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
-  } else if (fullscreen) {
+  } else if (fullscreen && !inPage) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
       if (!DrawsOnProcessor(renderer)) return renderer;
       SDL_DestroyRenderer(renderer);
@@ -99,7 +108,7 @@ bool WaitsForBlank(SDL_Renderer* renderer) {
 void StartPacing(int rate) {
   display.schedule = FrameSchedule(rate);
   display.probe = VsyncProbe(rate);
-  if (display.fullscreen && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
+  if (display.fullscreen && !inPage && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
 }
 
 void PresentProbing() {
@@ -148,6 +157,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     SDL_DestroyWindow(window);
     return false;
   }
+  if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
   // The frame keeps its size and aspect whatever the window's: scaled up as far as it
   // fits and centred on black.
@@ -174,6 +184,9 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     PresentAtOnce();
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+#ifdef __EMSCRIPTEN__
+  sdl::page::DisplayOpened(fullscreen);
+#endif
   return true;
 }
 

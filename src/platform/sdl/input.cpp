@@ -46,10 +46,14 @@ void Reactivate() {
 void TakeInWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: Send(WindowMessage::close); break;
+    // A window hidden from view is deactivated as a minimised one is: so is a web page
+    // whose tab went to the background.
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: Deactivate(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: Deactivate(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: Reactivate(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: Reactivate(); break;
     case SDL_WINDOWEVENT_ENTER: PointerEnters(); break;
     case SDL_WINDOWEVENT_LEAVE: PointerLeaves(); break;
     default: break;

@@ -1,15 +1,21 @@
 // Bringing the platform up and ending the program.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform.h"
 #include "sdl_backend.h"
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
 
 namespace {
 
@@ -37,9 +43,10 @@ void EnterProgramFolder() {
   if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
   std::string folder = base;
   SDL_free(base);
-  if (chdir(folder.c_str()) != 0) {
-    StopWithError("cannot enter the program's folder " + folder + ": " + std::strerror(errno));
-  }
+  // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+  if (error) StopWithError("cannot enter the program's folder " + folder + ": " + error.message());
 }
 
 bool Invisible(const char* driver) {
@@ -50,14 +57,27 @@ bool Invisible(const char* driver) {
 // tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
 // without a window system there is no box at all: the line on standard error is then the
 // whole report.
+// A web page has no box that waits: the page shows the line itself.
 bool MessageBoxCanShow() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
   return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+#endif
 }
 
 void ShutDown() {
   CloseDisplay();
   sdl::CloseAudio();
   SDL_Quit();
+}
+
+[[noreturn]] void Leave(int status) {
+#ifdef __EMSCRIPTEN__
+  sdl::page::Leave(status);
+#else
+  std::exit(status);
+#endif
 }
 
 }  // namespace
@@ -107,6 +127,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PrepareWindowSystem();
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
@@ -122,7 +143,7 @@ void SelectDrawingDriver(int) {}
 
 void EndProgram(int status) {
   ShutDown();
-  std::exit(status);
+  Leave(status);
 }
 
 void StopWithError(const std::string& what) {
@@ -131,5 +152,5 @@ void StopWithError(const std::string& what) {
   SDL_Window* parent = sdl::display.window;
   if (MessageBoxCanShow()) sdl::ShowErrorBox(what, parent);
   ShutDown();
-  std::exit(1);
+  Leave(1);
 }

@@ -49,6 +49,10 @@ void ResetDrawingState();
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
 // game; a benchmark of a frame's own work turns the wait off.
 void PaceFrames(bool paced);
+// window.cpp (windows/window.cpp on Windows): what the window system wants before SDL's
+// video starts, and of every window the display opens.
+void PrepareWindowSystem();
+void StyleNewWindow(SDL_Window* window);
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
