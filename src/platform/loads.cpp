@@ -182,7 +182,7 @@ struct PendingDecode {
   std::vector<uint8_t> bytes;
   OggDecoding decoding;
   std::atomic<bool> outOfMemory = false;
-  std::jthread worker;
+  DecodeWorker worker;
 };
 std::vector<std::unique_ptr<PendingDecode>> pendingDecodes;
 
