@@ -1,5 +1,6 @@
 // The audio device, fed by the mixer from SDL's audio thread, and the game's channels.
 #include <atomic>
+#include <cstdlib>
 
 #include "platform.h"
 #include "sdl_backend.h"
@@ -42,6 +43,9 @@ void OpenAudio() {
   SDL_AudioSpec got{};
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
   if (device == 0) return;
+  // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
+  // stops the device's thread before the mixer it reads is destroyed.
+  std::atexit(CloseAudio);
   mixer.SetDeviceRate(got.freq);
   SDL_PauseAudioDevice(device, 0);
 }

@@ -49,7 +49,7 @@ void ResetDrawingState();
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
 // game; a benchmark of a frame's own work turns the wait off.
 void PaceFrames(bool paced);
-// window.cpp (windows/window.cpp on Windows): what the window system wants before SDL's
+// window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
 void StyleNewWindow(SDL_Window* window);

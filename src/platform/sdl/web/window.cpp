@@ -14,6 +14,10 @@ bool IsCurrent(WindowHandle window) {
 
 }  // namespace
 
+// The canvas needs nothing before SDL's video starts, and its window has no frame to style.
+void sdl::PrepareWindowSystem() {}
+void sdl::StyleNewWindow(SDL_Window*) {}
+
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
   return display.windowId;
