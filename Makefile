@@ -33,11 +33,11 @@ clean:
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
+# Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps
-	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done
+	@for reader in png wav ogg script; do bash scripts/fuzz.sh $$reader $(FUZZ_SECONDS) || exit 1; done
 
 # The game as a static web page in $(WEB_BUILD)/site/ (emscripten, the libraries of
 # scripts/cross-deps.sh web, the pictures and sounds of the desktop build's generator).
