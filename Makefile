@@ -33,11 +33,11 @@ clean:
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
+# Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps
-	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done
+	@for reader in png wav ogg script; do bash scripts/fuzz.sh $$reader $(FUZZ_SECONDS) || exit 1; done
 
 # The game as a static web page in $(WEB_BUILD)/site/ (emscripten, the libraries of
 # scripts/cross-deps.sh web, the pictures and sounds of the desktop build's generator).
@@ -46,7 +46,7 @@ web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 web: build
 	@prefix=$$(bash scripts/cross-deps.sh web | tail -n 1) && \
 	  $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
-	    -DQUENDREL_CROSS_PREFIX="$$prefix" -DQUENDREL_DESKTOP_BUILD=$(abspath $(BUILD)) >/dev/null && \
+	    -DQUENDREL_CROSS_PREFIX="$$prefix" -DQUENDREL_HOST_BUILD=$(abspath $(BUILD)) >/dev/null && \
 	  $(web_env) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on http://127.0.0.1:8000/ with Python's standard library.

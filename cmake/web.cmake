@@ -4,9 +4,10 @@
 #
 # Inputs, set by the Makefile:
 #   QUENDREL_CROSS_PREFIX  the libraries built for the web (scripts/cross-deps.sh web)
-#   QUENDREL_DESKTOP_BUILD a desktop build tree whose generator has drawn the pictures and
+#   QUENDREL_HOST_BUILD    a desktop build tree whose generator has drawn the pictures and
 #                          composed the sounds (its bin/gfx, bin/sfx and generated/): the
-#                          generator is a program of the build machine, not of the page.
+#                          generator is a program of the build machine, not of the page
+#                          (cmake/host-assets.cmake, as for every cross build).
 # No emscripten port is used: they download.
 
 foreach(option QUENDREL_TESTS QUENDREL_BENCH QUENDREL_FUZZ QUENDREL_SANITIZE)
@@ -19,10 +20,6 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${QUENDREL_CROSS_PREFIX})
 set(ENV{PKG_CONFIG_LIBDIR} ${QUENDREL_CROSS_PREFIX}/lib/pkgconfig)
 
-if(NOT QUENDREL_DESKTOP_BUILD OR NOT EXISTS ${QUENDREL_DESKTOP_BUILD}/generated/icon_pixels.cpp)
-  message(FATAL_ERROR "QUENDREL_DESKTOP_BUILD must name a desktop build tree with its generated assets")
-endif()
-
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
 # The same list the generator writes.
@@ -34,20 +31,16 @@ foreach(sound title.ogg song1.ogg end.ogg hit.wav drop.wav won.wav out.wav)
   list(APPEND web_asset_files sfx/${sound})
 endforeach()
 
-# The icon the desktop window carries; a page has its own (the site's favicon).
-add_library(quendrel_icon STATIC ${QUENDREL_DESKTOP_BUILD}/generated/icon_pixels.cpp)
-target_include_directories(quendrel_icon PUBLIC ${QUENDREL_DESKTOP_BUILD}/generated)
-
 set(web_asset_copies)
 foreach(file ${web_asset_files})
   add_custom_command(OUTPUT ${web_site}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_DESKTOP_BUILD}/bin/${file} ${web_site}/${file}
-    DEPENDS ${QUENDREL_DESKTOP_BUILD}/bin/${file} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/bin/${file} ${web_site}/${file}
+    DEPENDS ${QUENDREL_HOST_BUILD}/bin/${file} VERBATIM)
   list(APPEND web_asset_copies ${web_site}/${file})
 endforeach()
 add_custom_command(OUTPUT ${web_site}/favicon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_DESKTOP_BUILD}/generated/icon.png ${web_site}/favicon.png
-  DEPENDS ${QUENDREL_DESKTOP_BUILD}/generated/icon.png VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/icon.png ${web_site}/favicon.png
+  DEPENDS ${QUENDREL_HOST_BUILD}/generated/icon.png VERBATIM)
 add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png)
 
 # The page's own code and the program's entry: the page's animation callback drives it.

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -47,36 +49,116 @@ bool Refuse(const std::string& path, const std::string& reason) {
   return false;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
-  if (fd < 0) return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    close(fd);
-    return Refuse(path, std::string("cannot open: ") + std::strerror(reason));
+// Far above any real asset, and refused before any memory is taken for it.
+constexpr int64_t largestPictureFile = int64_t{64} << 20;
+constexpr int64_t largestWavFile = int64_t{64} << 20;
+constexpr int64_t largestOggFile = int64_t{256} << 20;
+
+// The folder a relative asset path was looked for in, for the message about a missing file.
+std::string FolderSearched(const std::string& path) {
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0)) {
+    folder = here;
+    std::free(here);
   }
-  bytes.clear();
-  if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
-  uint8_t block[65536];
-  for (;;) {
-    ssize_t got = read(fd, block, sizeof block);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int reason = errno;
-      close(fd);
-      return Refuse(path, std::string("cannot read: ") + std::strerror(reason));
-    }
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  close(fd);
-  return true;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return folder.empty() ? "." : folder;
+  if (path.front() == '/') return path.substr(0, slash == 0 ? 1 : slash);
+  return (folder.empty() ? std::string(".") : folder) + "/" + path.substr(0, slash);
 }
 
+bool RefuseOpen(const std::string& path, int reason) {
+  std::string text = std::string("cannot open: ") + std::strerror(reason);
+  if (reason == ENOENT) text += " (looked in " + FolderSearched(path) + ")";
+  return Refuse(path, text);
+}
+
+// An asset file opened for reading. Opening never waits: a FIFO or a device is refused by
+// its kind before a byte is read.
+#if defined(O_NONBLOCK)
+constexpr int openWithoutWaiting = O_NONBLOCK;
+#else
+constexpr int openWithoutWaiting = 0;  // a system without FIFOs
+#endif
+
+class AssetFile {
+ public:
+  ~AssetFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Open(const std::string& path) {
+    path_ = path;
+    fd_ = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | openWithoutWaiting);
+    if (fd_ < 0) return RefuseOpen(path, errno);
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) {
+      return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) return RefuseOpen(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) return Refuse(path, "not a regular file");
+    size_ = static_cast<int64_t>(info.st_size);
+    return true;
+  }
+
+  // The first bytes of the file, as many as it has up to `count`; reading starts over after.
+  std::vector<uint8_t> Head(size_t count) const {
+    std::vector<uint8_t> head(count);
+    const ssize_t got = ReadSome(head.data(), count);
+    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    lseek(fd_, 0, SEEK_SET);
+    return head;
+  }
+
+  // The whole file, when it is no bigger than `largest` bytes.
+  bool ReadAll(std::vector<uint8_t>& bytes, int64_t largest) const {
+    if (size_ > largest) return TooLarge(size_);
+    bytes.resize(static_cast<size_t>(size_));
+    size_t have = 0;
+    while (have < bytes.size()) {
+      const ssize_t got = ReadSome(bytes.data() + have, bytes.size() - have);
+      if (got < 0) return CannotRead();
+      if (got == 0) break;  // shorter than it was when opened
+      have += static_cast<size_t>(got);
+    }
+    bytes.resize(have);
+    // Longer than it was when opened, or a file that tells no size as it is read.
+    for (;;) {
+      uint8_t more[65536];
+      const ssize_t got = ReadSome(more, sizeof more);
+      if (got < 0) return CannotRead();
+      if (got == 0) return true;
+      if (static_cast<int64_t>(bytes.size()) + got > largest) {
+        return TooLarge(static_cast<int64_t>(bytes.size()) + got);
+      }
+      bytes.insert(bytes.end(), more, more + got);
+    }
+  }
+
+ private:
+  ssize_t ReadSome(uint8_t* into, size_t count) const {
+    ssize_t got;
+    do {
+      got = read(fd_, into, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  }
+
+  bool CannotRead() const { return Refuse(path_, std::string("cannot read: ") + std::strerror(errno)); }
+
+  bool TooLarge(int64_t size) const {
+    return Refuse(path_, "too large: " + std::to_string(size) + " bytes");
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  int64_t size_ = 0;
+};
+
 bool ReadPicture(const std::string& path, Pixels& pixels) {
+  AssetFile file;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!file.Open(path) || !file.ReadAll(bytes, largestPictureFile)) return false;
   std::string reason;
   if (!DecodePng(bytes.data(), bytes.size(), pixels, reason)) return Refuse(path, reason);
   return true;
@@ -91,7 +173,8 @@ void Mask(Pixels& pixels, int flags) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define DECODE_WHERE_LOADED 1
 
-bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
+bool StartOgg(const SoundHandle& sound, const std::string&, std::vector<uint8_t>& bytes,
+              std::string& reason) {
   OggDecoding decoding;
   if (!decoding.Begin(bytes.data(), bytes.size(), reason)) return false;
   sound->rate = decoding.Rate();
@@ -105,16 +188,18 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
 // two halves decoded side by side, on two threads, or one where only two processors are to
 // be had: the track loaded first, which the game plays first, has them to itself. A track
 // that is played waits for its own decode only, and decodes there and then a half that no
-// thread has begun. A track let go of before it was ever played is forgotten with its
-// samples. Decoders end once nothing is waiting, and the program's end stops those still
-// running.
+// thread has begun. Decoders end once nothing is waiting, and the program's end stops those still
+// running. Memory that runs out while a track decodes is reported by the game's thread
+// when it asks for that track, as only it may end the program.
 struct PendingDecode {
   enum State { waiting, running, decoded };
-  std::weak_ptr<Sound> sound;
+  std::weak_ptr<Sound> sound;  // a sound let go of before it was played takes no samples
+  std::string path;
   std::vector<uint8_t> bytes;
   OggDecoding first, rest;  // the halves; rest is unused where the track is not split
   State state[2] = {waiting, decoded};  // under decodeLock
   bool split = false;  // whether the first half's decoder has split it yet; under decodeLock
+  bool outOfMemory = false;  // under decodeLock
 
   OggDecoding& Half(int half) { return half == 0 ? first : rest; }
   bool Decoded() const { return state[0] == decoded && state[1] == decoded; }
@@ -145,7 +230,13 @@ struct Decoders {
       stopping.swap(threads);
     }
     stop = true;
-    for (std::thread& thread : stopping) thread.join();
+    for (std::thread& thread : stopping) {
+      try {
+        thread.join();
+      } catch (const std::system_error&) {
+        // A process forked from the game has the threads' handles but not the threads.
+      }
+    }
   }
 };
 Decoders decoders;
@@ -161,12 +252,6 @@ int Processors() {
 }
 
 size_t MostDecoders() { return static_cast<size_t>(std::clamp(Processors() - 1, 1, 2)); }
-
-// Forgets the tracks that no one holds any more; a half being decoded is let finish by
-// its decoder, which holds it till then. Under decodeLock.
-void ForgetUnheld() {
-  std::erase_if(pendingDecodes, [](const auto& track) { return track->sound.expired(); });
-}
 
 // Marks the half as taken when no one has begun it. Under decodeLock.
 bool Take(PendingDecode& track, int half) {
@@ -190,8 +275,14 @@ void StartDecoders(int halves);
 
 // The first half's decoder splits the track first and hands the second half on.
 void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
+  bool outOfMemory = false;
   if (half == 0) {
-    const bool split = track.first.SplitInto(track.rest, track.bytes.data(), track.bytes.size());
+    bool split = false;
+    try {
+      split = track.first.SplitInto(track.rest, track.bytes.data(), track.bytes.size());
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
     std::lock_guard hold(decodeLock);
     track.split = true;
     decodeDone.notify_all();
@@ -204,8 +295,15 @@ void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
       }
     }
   }
-  track.Half(half).Finish(stop);
+  if (!outOfMemory) {
+    try {
+      track.Half(half).Finish(stop);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+  }
   std::lock_guard hold(decodeLock);
+  if (outOfMemory) track.outOfMemory = true;
   track.state[half] = PendingDecode::decoded;
   decodeDone.notify_all();
 }
@@ -232,9 +330,11 @@ void StartDecoders(int halves) {
   }
 }
 
-bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
+bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uint8_t>& bytes,
+              std::string& reason) {
   auto track = std::make_shared<PendingDecode>();
   track->sound = sound;
+  track->path = path;
   track->bytes = std::move(bytes);
   OggDecoding& decoding = track->first;
   if (!decoding.Begin(track->bytes.data(), track->bytes.size(), reason)) return false;
@@ -245,7 +345,6 @@ bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string
     return true;
   }
   std::lock_guard hold(decodeLock);
-  ForgetUnheld();
   pendingDecodes.push_back(track);
   try {
     StartDecoders(1);
@@ -267,8 +366,13 @@ void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
     hold.lock();
   }
   decodeDone.wait(hold, [&] { return track->Decoded(); });
+  const SoundHandle sound = track->sound.lock();
+  if (track->outOfMemory) {
+    hold.unlock();  // the program's end stops the decoders, which takes the lock
+    StopOutOfMemory("decoding", track->path);
+  }
   track->first.Join(track->rest);
-  if (SoundHandle sound = track->sound.lock()) sound->samples = track->first.TakeSamples();
+  if (sound) sound->samples = track->first.TakeSamples();
   std::erase(pendingDecodes, track);
 }
 
@@ -291,8 +395,9 @@ void ResetMaskColour() { maskColour = {}; }
 
 void ObserveLoads(LoadObserver observer) { loadObserver = observer; }
 
-ImageHandle LoadPicture(const std::string& path, int flags) {
-  NoteLoad(path, flags);
+namespace {
+
+ImageHandle ReadWholePicture(const std::string& path, int flags) {
   Pixels pixels;
   if (!ReadPicture(path, pixels)) return nullptr;
   Mask(pixels, flags);
@@ -302,9 +407,8 @@ ImageHandle LoadPicture(const std::string& path, int flags) {
   return picture;
 }
 
-ImageHandle LoadStrip(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+ImageHandle ReadStrip(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                       int cells, int flags) {
-  NoteLoad(path, flags);
   Pixels whole;
   if (!ReadPicture(path, whole)) return nullptr;
   std::vector<Pixels> cut;
@@ -322,6 +426,27 @@ ImageHandle LoadStrip(const std::string& path, int cellWidth, int cellHeight, in
   return picture;
 }
 
+}  // namespace
+
+ImageHandle LoadPicture(const std::string& path, int flags) {
+  NoteLoad(path, flags);
+  try {
+    return ReadWholePicture(path, flags);
+  } catch (const std::bad_alloc&) {
+    StopOutOfMemory("loading", path);
+  }
+}
+
+ImageHandle LoadStrip(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                      int cells, int flags) {
+  NoteLoad(path, flags);
+  try {
+    return ReadStrip(path, cellWidth, cellHeight, firstCell, cells, flags);
+  } catch (const std::bad_alloc&) {
+    StopOutOfMemory("loading", path);
+  }
+}
+
 void CentreHandle(const ImageHandle& image) {
   if (!image || image->frames.empty()) return;
   const Pixels& frame = image->frames.front().pixels;
@@ -331,23 +456,29 @@ void CentreHandle(const ImageHandle& image) {
 
 std::string LoadError() { return loadError; }
 
-SoundHandle LoadSound(const std::string& path, int flags) {
-  NoteLoad(path, flags);
+namespace {
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const char* tag) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
+}
+
+SoundHandle ReadSound(const std::string& path, int flags) {
+  AssetFile file;
+  if (!file.Open(path)) return nullptr;
+  // The kind is told by the first bytes, so that each kind's ceiling is checked before the
+  // file is read.
+  const std::vector<uint8_t> head = file.Head(4);
+  const bool ogg = StartsWith(head, "OggS");
+  if (!ogg && !StartsWith(head, "RIFF")) {
+    Refuse(path, "not a WAV or Ogg Vorbis file");
+    return nullptr;
+  }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (!file.ReadAll(bytes, ogg ? largestOggFile : largestWavFile)) return nullptr;
   auto sound = std::make_shared<Sound>();
   std::string reason;
-  auto startsWith = [&](const char* tag) {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
-  };
-  bool decoded = false;
-  if (startsWith("OggS")) {
-    decoded = StartOgg(sound, bytes, reason);
-  } else if (startsWith("RIFF")) {
-    decoded = DecodeWav(bytes.data(), bytes.size(), *sound, reason);
-  } else {
-    reason = "not a WAV or Ogg Vorbis file";
-  }
+  const bool decoded = ogg ? StartOgg(sound, path, bytes, reason)
+                           : DecodeWav(bytes.data(), bytes.size(), *sound, reason);
   if (!decoded) {
     Refuse(path, reason);
     return nullptr;
@@ -355,6 +486,17 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   sound->path = path;
   sound->loops = flags != 0;
   return sound;
+}
+
+}  // namespace
+
+SoundHandle LoadSound(const std::string& path, int flags) {
+  NoteLoad(path, flags);
+  try {
+    return ReadSound(path, flags);
+  } catch (const std::bad_alloc&) {
+    StopOutOfMemory("loading", path);
+  }
 }
 
 #ifdef DECODE_WHERE_LOADED
@@ -366,8 +508,7 @@ void FinishSoundLoad(const Sound& sound) {
   std::shared_ptr<PendingDecode> pending;
   {
     std::lock_guard hold(decodeLock);
-    ForgetUnheld();
-    for (const auto& track : pendingDecodes) {
+      for (const auto& track : pendingDecodes) {
       if (track->sound.lock().get() == &sound) pending = track;
     }
   }
@@ -379,8 +520,7 @@ void FinishSoundLoads() {
     std::shared_ptr<PendingDecode> pending;
     {
       std::lock_guard hold(decodeLock);
-      ForgetUnheld();
-      if (pendingDecodes.empty()) break;
+          if (pendingDecodes.empty()) break;
       pending = pendingDecodes.front();
     }
     FinishDecode(pending);

@@ -34,9 +34,13 @@ struct WavFormat {
   uint16_t bits = 0;
 };
 
+constexpr uint16_t wavPcm = 1, wavFloat = 3, wavExtensible = 0xfffe;
+
 bool Supported(const WavFormat& f, std::string& error) {
   const std::string unsupported = "unsupported WAV format: ";
-  if (f.tag != 1) {
+  if (f.tag == wavFloat) return Refuse(error, unsupported + std::to_string(f.bits) + "-bit float");
+  if (f.tag == wavExtensible) return Refuse(error, unsupported + "extensible");
+  if (f.tag != wavPcm) {
     return Refuse(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
   }
   if (f.bits != 8 && f.bits != 16) {
@@ -202,6 +206,7 @@ struct OggDecoding::Stream {
   OggVorbis_File file{};
   bool opened = false;
   ogg_int64_t start = 0;      // the stream's first sample position
+  size_t total = 0;           // the frames it says it holds, 0 when it does not say
   int pagesFetched = 0;
   size_t beforeLastPage = 0;  // samples decoded when the most recent page was fetched
 
@@ -224,7 +229,7 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   if (!CheckLinks(s.file, channels_, rate_, error)) return false;
   const ogg_int64_t total = ov_pcm_total(&s.file, -1);
   if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
-  if (total > 0) samples_.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels_));
+  s.total = total > 0 ? static_cast<size_t>(total) : 0;
   s.start = ov_pcm_tell(&s.file);
 
   // A damaged first page of sound is dropped without a hole; the position then jumps at
@@ -243,7 +248,10 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
     }
   }
   if (samples_.empty()) return Refuse(error, "no audio data");
-  if (finished_) stream_.reset();
+  if (finished_) {
+    samples_.shrink_to_fit();
+    stream_.reset();
+  }
   return true;
 }
 
@@ -291,6 +299,8 @@ bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size)
 void OggDecoding::Join(OggDecoding& rest) {
   if (!place_) return;
   whole_.resize(reachedStop_ ? room_ + rest.placed_ : placed_);
+  // Damage that ended a half early leaves the track shorter than it says.
+  whole_.shrink_to_fit();
   samples_ = std::move(whole_);
   whole_ = {};
   place_ = rest.place_ = nullptr;
@@ -308,7 +318,10 @@ void OggDecoding::Keep(size_t samples) {
 }
 
 // Damage this far in keeps what came before it; so does a stream longer than it says.
+// The samples are given room for the whole length the stream states once, here, so that
+// a track holds no more memory than its samples take.
 void OggDecoding::Finish(const std::atomic<bool>* stop) {
+  if (!finished_ && !place_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
   while (!finished_ && !(stop && stop->load(std::memory_order_relaxed))) {
     if (place_ && placed_ == room_) {
       reachedStop_ = true;
@@ -328,32 +341,29 @@ void OggDecoding::Finish(const std::atomic<bool>* stop) {
         break;
     }
   }
+  // A stream that ends short of its stated length, or never stated one.
+  if (!place_) samples_.shrink_to_fit();
   stream_.reset();
 }
 
-// Reads one packet's worth of samples straight into their place after those held.
+// Reads one packet's worth of samples and puts them after those held: at the end of
+// samples_, or straight into their place in a split track's buffer.
 OggDecoding::Step OggDecoding::DecodeStep() {
   Stream& s = *stream_;
-  size_t blockSamples = 4096;
+  constexpr size_t blockSamples = 4096;
+  int16_t block[blockSamples];
   const size_t had = Held();
-  int16_t* at;
-  if (place_) {
-    blockSamples = std::min(blockSamples, room_ - placed_);
-    at = place_ + had;
-  } else {
-    samples_.resize(had + blockSamples);
-    at = samples_.data() + had;
-  }
+  const size_t room = place_ ? std::min(blockSamples, room_ - placed_) : blockSamples;
+  int16_t* at = place_ ? place_ + had : block;
   const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
   int link = 0;
-  const long got = ov_read(&s.file, reinterpret_cast<char*>(at),
-                           static_cast<int>(blockSamples * sizeof(int16_t)),
+  const long got = ov_read(&s.file, reinterpret_cast<char*>(at), static_cast<int>(room * sizeof(int16_t)),
                            std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
   const size_t now = had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
   if (place_) {
     placed_ = now;
-  } else {
-    samples_.resize(now);
+  } else if (got > 0) {
+    samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
   }
   if (ov_raw_tell(&s.file) != pageEnd) {
     ++s.pagesFetched;

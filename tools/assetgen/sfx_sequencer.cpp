@@ -338,7 +338,6 @@ float Rms(const Take& take) {
   return take.frames ? static_cast<float>(std::sqrt(sum / (2.0 * take.frames))) : 0.0f;
 }
 
-float ToDb(float amplitude) { return 20.0f * std::log10(std::max(amplitude, 1e-9f)); }
 float FromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 
 }  // namespace sfx

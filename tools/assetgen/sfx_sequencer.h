@@ -94,7 +94,6 @@ float Peak(const Take& take);
 // The loudness of the loudest 50 ms, as the ear judges a short sound.
 float LoudestMoment(const Take& take);
 float Rms(const Take& take);
-float ToDb(float amplitude);
 float FromDb(float db);
 
 }  // namespace sfx

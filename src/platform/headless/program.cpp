@@ -21,7 +21,9 @@ void Configure(int32_t ticks, int desktopWidth, int desktopHeight) {
   world.desktopHeight = desktopHeight;
 }
 
-void QueueMessage(const WindowMessage& message) { world.pending.push_back(message); }
+void QueueMessage(const WindowMessage& message) {
+  if (world.pending.size() < mostWaitingMessages) world.pending.push_back(message);
+}
 
 void AdvanceClock(int64_t milliseconds) { world.now += milliseconds; }
 

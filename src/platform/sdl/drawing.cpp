@@ -164,10 +164,11 @@ SDL_Texture* SharpTexture(SDL_Texture* texture, SDL_Texture*& magnified, int& ma
                           const Pixels& pixels, const Sharpening& sharp) {
   SDL_Texture* drawn = texture;
   if (sharp.times > 1) {
+    // Tried once a scale, made or not: a copy that cannot be had is not asked for each frame.
     if (magnification != sharp.times) {
       sdl::ReleaseTexture(magnified);
       magnified = MagnifiedCopy(pixels, sharp.times);
-      magnification = magnified ? sharp.times : 0;
+      magnification = sharp.times;
     }
     if (magnified) drawn = magnified;
   }

@@ -1,8 +1,6 @@
 // Bringing the platform up and ending the program.
-#ifdef __linux__
-#include <sys/stat.h>
-#endif
-
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,11 @@
 
 #include "platform.h"
 #include "sdl_backend.h"
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include "web/page.h"
 #endif
@@ -19,6 +22,23 @@
 namespace {
 
 std::string appTitle = "Quendrel";
+
+// A standard stream that whoever started the game left closed is opened on /dev/null: the
+// number would otherwise go to the next file or socket opened, and the game's messages into
+// it.
+void KeepStandardStreamsOpen() {
+#if !defined(_WIN32)
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is this one, the lower ones being open.
+    const int opened = open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > stream) {
+      dup2(opened, stream);
+      close(opened);
+    }
+  }
+#endif
+}
 
 void EnterProgramFolder() {
   char* base = SDL_GetBasePath();
@@ -62,6 +82,7 @@ bool BringVideoUp() {
                  x ? x : "", x ? "\"" : "");
     return false;
   }
+  sdl::WatchDisplayConnection();
   return true;
 }
 
@@ -144,10 +165,22 @@ bool StartVideo() {
   return BringVideoUp();
 }
 
+void LoseDisplay(const std::string& why) {
+  std::fprintf(stderr, "quendrel: lost the display: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 }  // namespace sdl
 
 
 void StartPlatform(int, char**) {
+  KeepStandardStreamsOpen();
+#if defined(SIGPIPE)
+  // A reader of standard error that has gone away costs the game its messages, not its
+  // exit status.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   EnterProgramFolder();
   // The close box only asks the game to close; the game decides when it ends.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -179,9 +212,7 @@ void StopWithError(const std::string& what) {
   std::fprintf(stderr, "quendrel: %s\n", what.c_str());
   std::fflush(stderr);
   SDL_Window* parent = sdl::display.window;
-  if (MessageBoxCanShow()) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, appTitle.c_str(), what.c_str(), parent);
-  }
+  if (MessageBoxCanShow()) sdl::ShowErrorBox(what, parent);
   ShutDown();
   Leave(1);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display_loss.h"
 #include "frame_schedule.h"
 #include "messages.h"
 #include "mixer.h"
@@ -86,6 +87,9 @@ const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
 // there is none.
 bool StartVideo();
+// error_box.cpp: the error message box, until the player closes it or the game is asked
+// to end.
+void ShowErrorBox(const std::string& what, SDL_Window* parent);
 
 // clock.cpp: monotonic milliseconds, and sleeping until such a time.
 int64_t NowMs();
