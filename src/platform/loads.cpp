@@ -217,6 +217,14 @@ size_t runningDecoders = 0;  // under decodeLock
 
 // Declared last, so destroyed first: at the program's end no decoder starts any more, and
 // each is stopped and joined before the rest goes.
+// Whether this process is a fork of the one that started the decoders.
+#if defined(_WIN32)
+bool ForkedSince() { return false; }
+#else
+const pid_t decodersProcess = getpid();
+bool ForkedSince() { return getpid() != decodersProcess; }
+#endif
+
 struct Decoders {
   std::vector<std::thread> threads;  // under decodeLock
   bool ending = false;               // under decodeLock
@@ -231,11 +239,13 @@ struct Decoders {
     }
     stop = true;
     for (std::thread& thread : stopping) {
-      try {
-        thread.join();
-      } catch (const std::system_error&) {
-        // A process forked from the game has the threads' handles but not the threads.
+      if (ForkedSince()) {
+        // A process forked from the game has the threads' handles but not the threads: the
+        // handles are left as they are.
+        new std::thread(std::move(thread));
+        continue;
       }
+      thread.join();
     }
   }
 };
