@@ -44,7 +44,7 @@ void NoteLoad(const std::string& path, int flags) {
   if (loadObserver) loadObserver(path, flags);
 }
 
-bool Refuse(const std::string& path, const std::string& reason) {
+bool FailLoad(const std::string& path, const std::string& reason) {
   loadError = path + ": " + reason;
   return false;
 }
@@ -67,10 +67,10 @@ std::string FolderSearched(const std::string& path) {
   return (folder.empty() ? std::string(".") : folder) + "/" + path.substr(0, slash);
 }
 
-bool RefuseOpen(const std::string& path, int reason) {
+bool FailOpen(const std::string& path, int reason) {
   std::string text = std::string("cannot open: ") + std::strerror(reason);
   if (reason == ENOENT) text += " (looked in " + FolderSearched(path) + ")";
-  return Refuse(path, text);
+  return FailLoad(path, text);
 }
 
 // An asset file opened for reading. Opening never waits: a FIFO or a device is refused by
@@ -90,13 +90,13 @@ class AssetFile {
   bool Open(const std::string& path) {
     path_ = path;
     fd_ = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | openWithoutWaiting);
-    if (fd_ < 0) return RefuseOpen(path, errno);
+    if (fd_ < 0) return FailOpen(path, errno);
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
-      return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
+      return FailLoad(path, std::string("cannot open: ") + std::strerror(errno));
     }
-    if (S_ISDIR(info.st_mode)) return RefuseOpen(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) return Refuse(path, "not a regular file");
+    if (S_ISDIR(info.st_mode)) return FailOpen(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) return FailLoad(path, "not a regular file");
     size_ = static_cast<int64_t>(info.st_size);
     return true;
   }
@@ -144,10 +144,10 @@ class AssetFile {
     return got;
   }
 
-  bool CannotRead() const { return Refuse(path_, std::string("cannot read: ") + std::strerror(errno)); }
+  bool CannotRead() const { return FailLoad(path_, std::string("cannot read: ") + std::strerror(errno)); }
 
   bool TooLarge(int64_t size) const {
-    return Refuse(path_, "too large: " + std::to_string(size) + " bytes");
+    return FailLoad(path_, "too large: " + std::to_string(size) + " bytes");
   }
 
   std::string path_;
@@ -160,7 +160,7 @@ bool ReadPicture(const std::string& path, Pixels& pixels) {
   std::vector<uint8_t> bytes;
   if (!file.Open(path) || !file.ReadAll(bytes, largestPictureFile)) return false;
   std::string reason;
-  if (!DecodePng(bytes.data(), bytes.size(), pixels, reason)) return Refuse(path, reason);
+  if (!DecodePng(bytes.data(), bytes.size(), pixels, reason)) return FailLoad(path, reason);
   return true;
 }
 
@@ -424,7 +424,7 @@ ImageHandle ReadStrip(const std::string& path, int cellWidth, int cellHeight, in
   std::vector<Pixels> cut;
   std::string reason;
   if (!CutStrip(whole, cellWidth, cellHeight, firstCell, cells, cut, reason)) {
-    Refuse(path, reason);
+    FailLoad(path, reason);
     return nullptr;
   }
   ImageHandle picture = NewPicture(path, flags);
@@ -480,7 +480,7 @@ SoundHandle ReadSound(const std::string& path, int flags) {
   const std::vector<uint8_t> head = file.Head(4);
   const bool ogg = StartsWith(head, "OggS");
   if (!ogg && !StartsWith(head, "RIFF")) {
-    Refuse(path, "not a WAV or Ogg Vorbis file");
+    FailLoad(path, "not a WAV or Ogg Vorbis file");
     return nullptr;
   }
   std::vector<uint8_t> bytes;
@@ -490,7 +490,7 @@ SoundHandle ReadSound(const std::string& path, int flags) {
   const bool decoded = ogg ? StartOgg(sound, path, bytes, reason)
                            : DecodeWav(bytes.data(), bytes.size(), *sound, reason);
   if (!decoded) {
-    Refuse(path, reason);
+    FailLoad(path, reason);
     return nullptr;
   }
   sound->path = path;

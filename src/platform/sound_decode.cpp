@@ -22,7 +22,7 @@ uint32_t Le32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool Refuse(std::string& error, std::string reason) {
+bool CannotDecode(std::string& error, std::string reason) {
   error = std::move(reason);
   return false;
 }
@@ -38,19 +38,19 @@ constexpr uint16_t wavPcm = 1, wavFloat = 3, wavExtensible = 0xfffe;
 
 bool Supported(const WavFormat& f, std::string& error) {
   const std::string unsupported = "unsupported WAV format: ";
-  if (f.tag == wavFloat) return Refuse(error, unsupported + std::to_string(f.bits) + "-bit float");
-  if (f.tag == wavExtensible) return Refuse(error, unsupported + "extensible");
+  if (f.tag == wavFloat) return CannotDecode(error, unsupported + std::to_string(f.bits) + "-bit float");
+  if (f.tag == wavExtensible) return CannotDecode(error, unsupported + "extensible");
   if (f.tag != wavPcm) {
-    return Refuse(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
+    return CannotDecode(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
   }
   if (f.bits != 8 && f.bits != 16) {
-    return Refuse(error, unsupported + std::to_string(f.bits) + " bits");
+    return CannotDecode(error, unsupported + std::to_string(f.bits) + " bits");
   }
   if (f.channels != 1 && f.channels != 2) {
-    return Refuse(error, unsupported + std::to_string(f.channels) + " channels");
+    return CannotDecode(error, unsupported + std::to_string(f.channels) + " channels");
   }
   if (f.rate == 0 || f.rate > INT_MAX) {
-    return Refuse(error, unsupported + "rate " + std::to_string(f.rate) + " Hz");
+    return CannotDecode(error, unsupported + "rate " + std::to_string(f.rate) + " Hz");
   }
   return true;
 }
@@ -130,19 +130,19 @@ bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& err
   const long links = ov_streams(&file);
   for (long link = 0; link < links; ++link) {
     const vorbis_info* info = ov_info(&file, static_cast<int>(link));
-    if (!info) return Refuse(error, "corrupt Ogg Vorbis file");
+    if (!info) return CannotDecode(error, "corrupt Ogg Vorbis file");
     if (info->channels != 1 && info->channels != 2) {
-      return Refuse(error,
+      return CannotDecode(error,
                     "unsupported Ogg Vorbis: " + std::to_string(info->channels) + " channels");
     }
     if (info->rate < 1 || info->rate > INT_MAX) {
-      return Refuse(error, "unsupported Ogg Vorbis: rate " + std::to_string(info->rate) + " Hz");
+      return CannotDecode(error, "unsupported Ogg Vorbis: rate " + std::to_string(info->rate) + " Hz");
     }
     if (link == 0) {
       channels = info->channels;
       rate = static_cast<int>(info->rate);
     } else if (info->channels != channels || info->rate != rate) {
-      return Refuse(error, "unsupported Ogg Vorbis: links of different layouts");
+      return CannotDecode(error, "unsupported Ogg Vorbis: links of different layouts");
     }
   }
   return true;
@@ -152,14 +152,14 @@ bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& err
 
 bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-    return Refuse(error, "not a WAV file");
+    return CannotDecode(error, "not a WAV file");
   }
   size_t at = 12;
-  if (size - at < 8) return Refuse(error, "truncated");
-  if (std::memcmp(data + at, "fmt ", 4) != 0) return Refuse(error, "no fmt chunk first");
+  if (size - at < 8) return CannotDecode(error, "truncated");
+  if (std::memcmp(data + at, "fmt ", 4) != 0) return CannotDecode(error, "no fmt chunk first");
   const uint32_t formatLength = Le32(data + at + 4);
-  if (formatLength < 16) return Refuse(error, "bad fmt chunk");
-  if (formatLength > size - at - 8) return Refuse(error, "truncated");
+  if (formatLength < 16) return CannotDecode(error, "bad fmt chunk");
+  if (formatLength > size - at - 8) return CannotDecode(error, "truncated");
   const uint8_t* f = data + at + 8;
   WavFormat format{Le16(f), Le16(f + 2), Le32(f + 4), Le16(f + 14)};
   if (!Supported(format, error)) return false;
@@ -171,9 +171,9 @@ bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error)
   };
   skip(formatLength);
   for (;;) {
-    if (size - at < 8) return Refuse(error, "no data chunk");
+    if (size - at < 8) return CannotDecode(error, "no data chunk");
     const uint32_t length = Le32(data + at + 4);
-    if (length > size - at - 8) return Refuse(error, "truncated");
+    if (length > size - at - 8) return CannotDecode(error, "truncated");
     if (std::memcmp(data + at, "data", 4) == 0) break;
     skip(length);
   }
@@ -224,11 +224,11 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   s.source = OggSource{data, size, 0};
   const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
   const int opened = ov_open_callbacks(&s.source, &s.file, nullptr, 0, callbacks);
-  if (opened < 0) return Refuse(error, OpenFailure(opened, data, size));
+  if (opened < 0) return CannotDecode(error, OpenFailure(opened, data, size));
   s.opened = true;
   if (!CheckLinks(s.file, channels_, rate_, error)) return false;
   const ogg_int64_t total = ov_pcm_total(&s.file, -1);
-  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
+  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return CannotDecode(error, "too long");
   s.total = total > 0 ? static_cast<size_t>(total) : 0;
   s.start = ov_pcm_tell(&s.file);
 
@@ -240,14 +240,14 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
     switch (DecodeStep()) {
       case Step::decoded: break;
       case Step::hole:
-        if (samples_.empty()) return Refuse(error, "corrupt Ogg Vorbis data");
+        if (samples_.empty()) return CannotDecode(error, "corrupt Ogg Vorbis data");
         finished_ = true;
         break;
-      case Step::jumped: return Refuse(error, "corrupt Ogg Vorbis data");
-      case Step::tooLong: return Refuse(error, "too long");
+      case Step::jumped: return CannotDecode(error, "corrupt Ogg Vorbis data");
+      case Step::tooLong: return CannotDecode(error, "too long");
     }
   }
-  if (samples_.empty()) return Refuse(error, "no audio data");
+  if (samples_.empty()) return CannotDecode(error, "no audio data");
   if (finished_) {
     samples_.shrink_to_fit();
     stream_.reset();
