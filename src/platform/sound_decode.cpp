@@ -255,41 +255,114 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   return true;
 }
 
+// The halves of a split track are decoded straight into one buffer that holds the stated
+// length: they take no more memory together than the track in one piece, and are never
+// copied. Each half stops at the end of its room, so a split track holds no more than the
+// length it states.
+bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size) {
+  if (finished_ || !stream_ || rest.stream_ || place_) return false;
+  Stream& s = *stream_;
+  const ogg_int64_t total = ov_pcm_total(&s.file, -1);
+  const size_t channels = static_cast<size_t>(channels_);
+  const size_t have = samples_.size() / channels;
+  constexpr size_t leastWorthSplitting = 65536;  // frames
+  if (total <= 0 || static_cast<size_t>(total) > maxSoundFrames ||
+      static_cast<size_t>(total) < have + 2 * leastWorthSplitting) {
+    return false;
+  }
+  const size_t half = have + (static_cast<size_t>(total) - have) / 2;
+
+  auto second = std::make_unique<Stream>();
+  second->source = OggSource{data, size, 0};
+  const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
+  if (ov_open_callbacks(&second->source, &second->file, nullptr, 0, callbacks) < 0) return false;
+  second->opened = true;
+  const ogg_int64_t from = s.start + static_cast<ogg_int64_t>(half);
+  if (ov_pcm_seek(&second->file, from) != 0 || ov_pcm_tell(&second->file) != from) return false;
+  second->start = from;
+
+  whole_.assign(static_cast<size_t>(total) * channels, 0);
+  std::copy(samples_.begin(), samples_.end(), whole_.begin());
+  place_ = whole_.data();
+  room_ = half * channels;
+  placed_ = samples_.size();
+  samples_ = {};
+  rest.stream_ = std::move(second);
+  rest.channels_ = channels_;
+  rest.rate_ = rate_;
+  rest.place_ = whole_.data() + room_;
+  rest.room_ = whole_.size() - room_;
+  rest.placed_ = 0;
+  return true;
+}
+
+void OggDecoding::Join(OggDecoding& rest) {
+  if (!place_) return;
+  whole_.resize(reachedStop_ ? room_ + rest.placed_ : placed_);
+  // Damage that ended a half early leaves the track shorter than it says.
+  whole_.shrink_to_fit();
+  samples_ = std::move(whole_);
+  whole_ = {};
+  place_ = rest.place_ = nullptr;
+  reachedStop_ = false;
+}
+
+size_t OggDecoding::Held() const { return place_ ? placed_ : samples_.size(); }
+
+void OggDecoding::Keep(size_t samples) {
+  if (place_) {
+    placed_ = std::min(placed_, samples);
+  } else {
+    samples_.resize(std::min(samples_.size(), samples));
+  }
+}
+
 // Damage this far in keeps what came before it; so does a stream longer than it says.
 // The samples are given room for the whole length the stream states once, here, so that
 // a track holds no more memory than its samples take.
-void OggDecoding::Finish() {
-  if (!finished_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
-  while (!finished_) {
+void OggDecoding::Finish(const std::atomic<bool>* stop) {
+  if (!finished_ && !place_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
+  while (!finished_ && !(stop && stop->load(std::memory_order_relaxed))) {
+    if (place_ && placed_ == room_) {
+      reachedStop_ = true;
+      finished_ = true;
+      break;
+    }
     switch (DecodeStep()) {
       case Step::decoded: break;
       case Step::hole: finished_ = true; break;
       case Step::jumped:
-        samples_.resize(stream_->beforeLastPage);
+        Keep(stream_->beforeLastPage);
         finished_ = true;
         break;
       case Step::tooLong:
-        samples_.resize(maxSoundFrames * static_cast<size_t>(channels_));
+        Keep(maxSoundFrames * static_cast<size_t>(channels_));
         finished_ = true;
         break;
     }
   }
   // A stream that ends short of its stated length, or never stated one.
-  samples_.shrink_to_fit();
+  if (!place_) samples_.shrink_to_fit();
   stream_.reset();
 }
 
-// Reads one packet's worth of samples and puts them at the end of samples_.
+// Reads one packet's worth of samples and puts them after those held: at the end of
+// samples_, or straight into their place in a split track's buffer.
 OggDecoding::Step OggDecoding::DecodeStep() {
   Stream& s = *stream_;
   constexpr size_t blockSamples = 4096;
   int16_t block[blockSamples];
-  const size_t had = samples_.size();
+  const size_t had = Held();
+  const size_t room = place_ ? std::min(blockSamples, room_ - placed_) : blockSamples;
+  int16_t* at = place_ ? place_ + had : block;
   const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
   int link = 0;
-  const long got = ov_read(&s.file, reinterpret_cast<char*>(block), static_cast<int>(sizeof block),
+  const long got = ov_read(&s.file, reinterpret_cast<char*>(at), static_cast<int>(room * sizeof(int16_t)),
                            std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
-  if (got > 0) {
+  const size_t now = had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+  if (place_) {
+    placed_ = now;
+  } else if (got > 0) {
     samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
   }
   if (ov_raw_tell(&s.file) != pageEnd) {
@@ -301,8 +374,8 @@ OggDecoding::Step OggDecoding::DecodeStep() {
     return Step::decoded;
   }
   if (got < 0) return Step::hole;
-  const auto frames = static_cast<ogg_int64_t>(samples_.size() / static_cast<size_t>(channels_));
+  const auto frames = static_cast<ogg_int64_t>(now / static_cast<size_t>(channels_));
   if (ov_pcm_tell(&s.file) != s.start + frames) return Step::jumped;
-  if (samples_.size() > maxSoundFrames * static_cast<size_t>(channels_)) return Step::tooLong;
+  if (now > maxSoundFrames * static_cast<size_t>(channels_)) return Step::tooLong;
   return Step::decoded;
 }

@@ -67,7 +67,7 @@ void AudioDeviceRemoved(Uint32 removed) {
 ChannelHandle AllocateChannel() { return sdl::mixer.NewChannel(); }
 
 ChannelHandle PlaySound(const SoundHandle& sound) {
-  FinishSoundLoads();
+  if (sound) FinishSoundLoad(*sound);
   ChannelHandle channel = sdl::mixer.NewChannel();
   sdl::mixer.Start(channel, sound);
   return channel;
