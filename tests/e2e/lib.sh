@@ -131,13 +131,16 @@ e2e_client_geometry() {
 # keyboard itself, into the window with the focus, so there the window is focused first and
 # the key typed through the X server's test extension. A window that has just been given
 # the focus learns of it only when its program next looks at its messages: a key typed
-# before then is lost.
+# before then is lost. The first key of a test always activates the window and waits, since
+# a window that shows early (while the music decodes) may be handed the focus again by Wine
+# after it has drawn its first frames.
 e2e_key() {
   if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
-    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ]; then
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ] || [ -z "${e2e_wine_keyed:-}" ]; then
       xdotool windowactivate --sync "$1"
       sleep 0.5
     fi
+    e2e_wine_keyed=1
     xdotool key "$2"
   else
     xdotool key --window "$1" "$2"
