@@ -2,6 +2,7 @@
 #include <SDL_opengl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "icon_pixels.h"
 #include "picture.h"
@@ -33,11 +34,13 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
-                          SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  const int monitor = sdl::MonitorInUse();
+  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
+                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
 }
 
 // Mesa draws OpenGL on the processor where no graphics hardware is to be had (llvmpipe,
@@ -59,21 +62,45 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
-// A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
-// graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
-// hardware, to scale the frame up to the screen and to wait for its blank. A renderer
-// asked for by name (SDL_RENDER_DRIVER) is taken as it is.
-SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
-  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (asked && *asked) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
-  } else if (fullscreen) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-      if (!DrawsOnProcessor(renderer)) return renderer;
-      SDL_DestroyRenderer(renderer);
+// SDL's renderers other than its own software one, in SDL's order of preference.
+std::vector<int> DriverRenderers() {
+  std::vector<int> drivers;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") != 0) {
+      drivers.push_back(i);
     }
   }
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return drivers;
+}
+
+// A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
+// graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
+// hardware, to scale the frame up to the screen and to wait for its blank. The software
+// renderer draws only where the video driver lets it write to the window itself (X11 and
+// Windows do, Wayland does not): there the graphics driver's renderers are tried in turn,
+// even those that draw on the processor. A renderer asked for by name (SDL_RENDER_DRIVER)
+// is taken as it is.
+SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (asked && *asked) return SDL_CreateRenderer(window, -1, 0);
+  const std::vector<int> drivers = DriverRenderers();
+  if (fullscreen) {
+    for (int driver : drivers) {
+      SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
+      if (renderer && !DrawsOnProcessor(renderer)) return renderer;
+      if (renderer) SDL_DestroyRenderer(renderer);
+    }
+  }
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return renderer;
+  const std::string softwareRefused = SDL_GetError();
+  for (int driver : drivers) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED)) {
+      return renderer;
+    }
+  }
+  if (drivers.empty()) SDL_SetError("%s", softwareRefused.c_str());
+  return nullptr;
 }
 
 void CentrePointer() {
@@ -174,8 +201,21 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   return true;
 }
 
+namespace sdl {
+
+// The monitor that held the last window or fullscreen as it closed (the one with its
+// centre): the first until a display has closed, and again when that monitor is gone.
+int MonitorInUse() {
+  if (display.monitor >= SDL_GetNumVideoDisplays()) display.monitor = 0;
+  return display.monitor;
+}
+
+}  // namespace sdl
+
 void CloseDisplay() {
   if (!display.window) return;
+  const int held = SDL_GetWindowDisplayIndex(display.window);
+  if (held >= 0) display.monitor = held;
   SDL_DestroyRenderer(display.renderer);
   SDL_DestroyWindow(display.window);
   display.renderer = nullptr;

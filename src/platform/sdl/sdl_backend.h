@@ -20,6 +20,9 @@ struct Display {
   Uint32 windowId = 0;
   bool fullscreen = false;
   int32_t style = 0;  // the window's buttons, as the game last set them
+  // The monitor that held the last window or fullscreen as it closed: the next display
+  // opens on it, and the game places its window within it.
+  int monitor = 0;
   FrameSchedule schedule;
   VsyncProbe probe;
   // Counts every open and close; a picture frame whose copy was made for another value
@@ -39,6 +42,8 @@ void ForgetPointerPosition();
 void OpenAudio();
 void CloseAudio();
 void AudioDeviceRemoved(Uint32 device);
+// display.cpp: the monitor the game's displays open on, as SDL counts them.
+int MonitorInUse();
 // drawing.cpp
 void ResetDrawingState();
 // program.cpp
@@ -46,6 +51,12 @@ const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
 // there is none.
 bool StartVideo();
+
+// lost_display.cpp: the window system went away under the game.
+std::string LostDisplayMessage(const std::string& why);  // "lost the display: WHY"
+[[noreturn]] void StopOnLostDisplay(const std::string& why);
+// wayland_connection.cpp
+bool WaylandConnectionLost(SDL_Window* window, std::string& why);
 
 // clock.cpp: monotonic milliseconds, and sleeping until such a time.
 int64_t NowMs();
