@@ -159,7 +159,8 @@ void PresentAtOnce() {
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   const bool video = sdl::StartVideo();
   if (!video) displayError = SDL_GetError();
-  sdl::OpenAudio();
+  // Without a display the game goes no further, and has nothing to say about its sound.
+  if (video) sdl::OpenAudio();
   FinishSoundLoads();
   CloseDisplay();
   if (!video) return false;
@@ -229,6 +230,7 @@ void CloseDisplay() {
 std::string DisplayError() { return displayError; }
 
 void PresentFrame(int) {
+  sdl::TendAudio();
   if (!display.renderer) return;
   switch (display.probe.Current()) {
     case VsyncProbe::probing: PresentProbing(); break;

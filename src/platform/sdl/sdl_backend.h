@@ -40,8 +40,10 @@ void ApplyPointerSetting();
 void ForgetPointerPosition();
 // audio.cpp
 void OpenAudio();
-void CloseAudio();
+// False when the device was left closing on a thread of its own: SDL must not close it again.
+bool CloseAudio();
 void AudioDeviceRemoved(Uint32 device);
+void TendAudio();
 // display.cpp: the monitor the game's displays open on, as SDL counts them.
 int MonitorInUse();
 // drawing.cpp
