@@ -10,7 +10,7 @@ deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,7 +32,7 @@ clean:
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build-fuzz).
+# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps

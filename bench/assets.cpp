@@ -14,7 +14,6 @@
 #include "platform.h"
 #include "sound.h"
 
-void NoteLoad(const std::string&, int) {}
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The audio device as the SDL backend opens it: how many frames each buffer that the mixer
 // fills holds, and whether an effect is in the very first buffer that the device asks for
-// after PlaySound. Mixer::Mix is wrapped (ld --wrap) to count the device's calls and see
-// which of them are not silent; nothing else plays, and each effect has ended before the
+// after PlaySound. The backend tells the probe of every buffer it has filled, so that it can
+// count them and see which are not silent; nothing else plays, and each effect has ended before the
 // next starts. Prints
 //   audio buffer_frames=N rate=R first_buffer=K plays=P worst_start_ms=W
 #include <time.h>
@@ -19,7 +19,7 @@
 
 namespace {
 
-std::atomic<int64_t> lastMixStart{0};
+std::atomic<int64_t> lastMixed{0};
 std::atomic<int> bufferFrames{0};
 std::atomic<int64_t> mixes{0};
 std::atomic<int64_t> firstSounding{-1};  // the number of the first mix since the last reset that was not silent
@@ -36,24 +36,23 @@ int64_t NowNs() {
   std::_Exit(1);
 }
 
-}  // namespace
-
-extern "C" void __real__ZN5Mixer3MixEPsi(Mixer* mixer, int16_t* out, int frames);
-
-extern "C" void __wrap__ZN5Mixer3MixEPsi(Mixer* mixer, int16_t* out, int frames) {
-  lastMixStart = NowNs();
+// On the device's thread, as each buffer has been mixed.
+void BufferMixed(const int16_t* out, int frames) {
+  lastMixed = NowNs();
   bufferFrames = std::max(bufferFrames.load(), frames);
-  __real__ZN5Mixer3MixEPsi(mixer, out, frames);
   const int64_t number = ++mixes;
   if (firstSounding.load() < 0 && std::any_of(out, out + 2 * frames, [](int16_t v) { return v != 0; })) {
     firstSounding = number;
   }
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   StartPlatform(argc, argv);
+  sdl::ObserveBuffers(BufferMixed);
   if (chdir(GAME_FOLDER) != 0) Fail("cannot enter " GAME_FOLDER);
   SoundHandle hit = LoadSound("sfx/hit.wav", soundOnce);
   if (!hit) Fail(LoadError());
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     const int64_t before = mixes.load();
     while (firstSounding.load() < 0) Delay(1);
     if (firstSounding.load() <= before + 1) ++inFirstBuffer;
-    worst = std::max(worst, lastMixStart.load() - played);
+    worst = std::max(worst, lastMixed.load() - played);
     while (ChannelPlaying(channel)) Delay(5);
   }
   std::printf("audio buffer_frames=%d rate=%d first_buffer=%d plays=%d worst_start_ms=%.2f\n",

@@ -1,7 +1,8 @@
-// One frame's own work on each screen, through the SDL backend: the screen routine with its
-// pieces, the event and the keys, and the drawing that the renderer does at the present.
-// The present's wait for the schedule is left out; bench.sh runs this on SDL's software
-// renderer with no window system (SDL_VIDEODRIVER=offscreen, SDL_RENDER_DRIVER=software).
+// One frame's own work on each screen, through the SDL backend: the game's RunFrame with
+// the present's wait for the schedule turned off, so that what is timed is the screen
+// routine with its pieces, the event and the keys, and the drawing that the renderer does
+// at the present. bench.sh runs this on SDL's software renderer with no window system
+// (SDL_VIDEODRIVER=offscreen, SDL_RENDER_DRIVER=software).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,12 +13,7 @@
 
 namespace {
 
-void FrameWork() {
-  bench::RunFrameWork();
-  SDL_RenderPresent(sdl::display.renderer);
-  ClearScreen();
-  CloseRequested();
-}
+void FrameWork() { RunFrame(); }
 
 void ShowTitle() {
   ClearPieces();
@@ -74,6 +70,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::StartGame(argc, argv);
+  sdl::PaceFrames(false);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

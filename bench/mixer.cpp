@@ -12,7 +12,6 @@
 #include "platform.h"
 #include "sound.h"
 
-void NoteLoad(const std::string&, int) {}
 
 namespace {
 

@@ -21,15 +21,13 @@ double NowMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One iteration of the game's frame loop; gives the time right after its present.
+// One iteration of the game's frame loop; gives the time right after it (its present, the
+// clear and the close check). A frame of extra work is made by taking that long before it,
+// which the schedule cannot tell from work inside it.
 double Frame(double extraWorkMs = 0) {
-  bench::RunFrameWork();
   if (extraWorkMs > 0) Delay(static_cast<int>(extraWorkMs));
-  PresentFrame(-1);
-  const double presented = NowMs();
-  ClearScreen();
-  CloseRequested();
-  return presented;
+  RunFrame();
+  return NowMs();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "picture.h"
 
 namespace {
@@ -36,15 +38,6 @@ void Strip(const Pixels& picture, int cellWidth, int cellHeight, int firstCell, 
   }
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xffffffffu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 // The same file with every chunk's checksum made right, so that a mutation of a chunk is
 // read by the decoder rather than stopped at its checksum.
 std::vector<uint8_t> WithRightChecksums(const uint8_t* data, size_t size) {
@@ -53,7 +46,7 @@ std::vector<uint8_t> WithRightChecksums(const uint8_t* data, size_t size) {
     const size_t length = static_cast<size_t>(file[at]) << 24 | static_cast<size_t>(file[at + 1]) << 16 |
                           static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
     if (length > file.size() - at - 12) break;
-    const uint32_t crc = Crc32(file.data() + at + 4, length + 4);
+    const auto crc = static_cast<uint32_t>(crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4)));
     for (int i = 0; i < 4; ++i) file[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     at += 12 + length;
   }

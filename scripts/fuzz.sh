@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one of the game's decoders with libFuzzer for a while, starting from the game's own
-# pictures and sounds. The clang build tree is build-fuzz (QUENDREL_FUZZ_BUILD overrides it);
-# an input that crashes is kept in build-fuzz/crashes/ for replaying: build-fuzz/fuzz/fuzz_T FILE.
+# pictures and sounds. The clang build tree is build/fuzzing (QUENDREL_FUZZ_BUILD overrides
+# it); an input that crashes is kept in its crashes/ for replaying: build/fuzzing/fuzz/fuzz_T FILE.
 # Usage: scripts/fuzz.sh png|wav|ogg SECONDS
 set -euo pipefail
 
@@ -18,7 +18,7 @@ case $target in
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUENDREL_FUZZ_BUILD:-$root/build-fuzz}
+build=${QUENDREL_FUZZ_BUILD:-$root/build/fuzzing}
 mkdir -p "$build"
 
 # Several runs may start at once (ctest -j): one configures and builds, the others wait.
@@ -27,7 +27,7 @@ mkdir -p "$build"
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUENDREL_FUZZ=ON -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >"$build/configure.log" 2>&1 ||
+      -DQUENDREL_FUZZ=ON -DQUENDREL_WERROR=ON -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >"$build/configure.log" 2>&1 ||
       { cat "$build/configure.log" >&2; exit 1; }
   fi
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_png fuzz_wav fuzz_ogg game_assets \

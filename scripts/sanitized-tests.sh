@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the unit tests, the headless runner and the game tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer (no recovery) in build-asan, and runs them there. Any report
+# Builds the unit tests, the headless runner and the game tests with clang, warnings as
+# errors, AddressSanitizer and UndefinedBehaviorSanitizer (no recovery) in build/sanitized,
+# and runs them there; the game itself is built too, so that clang sees every file. Any report
 # fails the run, also one from a runner whose failure a test expected: every report ends its
 # process with an abort, which no test takes for an expected failure, and AddressSanitizer
 # (leaks included) writes its reports to files, which must stay absent. The soak plays fewer
@@ -9,13 +10,14 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUENDREL_ASAN_BUILD:-$root/build-asan}
+build=${QUENDREL_ASAN_BUILD:-$root/build/sanitized}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_SANITIZE=ON -DQUENDREL_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUENDREL_WERROR=ON \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
-targets=(unit_tests quendrel-headless game_tests game_assets)
+targets=(unit_tests quendrel quendrel-headless game_tests game_assets)
 if grep -qw asset_tests <<<"$(cmake --build "$build" --target help 2>/dev/null)"; then
   targets+=(asset_tests)
 fi
@@ -34,9 +36,9 @@ for tests in "${targets[@]}"; do
   case $tests in *_tests) ;; *) continue ;; esac
   echo "sanitized: $tests"
   if [ "$tests" = asset_tests ]; then
-    (cd "$build/bin" && ./asset_tests --gtest_brief=1) || status=1
+    (cd "$build/bin" && "$build/tests/asset_tests" --gtest_brief=1) || status=1
   else
-    "$build/bin/$tests" --gtest_brief=1 || status=1
+    "$build/tests/$tests" --gtest_brief=1 || status=1
   fi
 done
 

@@ -7,6 +7,19 @@
 
 enum PieceKind : int32_t { kindGlint = 1, kindSkull = 2 };
 
+// The ten fields serve both kinds, each in its own way:
+//
+//   field      glint (kindGlint)                     skull (kindSkull)
+//   x          centre, fixed                         centre; drifts 1 pixel a frame
+//   y          centre, fixed                         centre; moves by speed each frame
+//   phase      glare frame shown, 0 to 2             bounces made, 0 to 3
+//   stamp      GameClock at creation and each step   spin: 0 clockwise, 1 anticlockwise
+//   kind       kindGlint                             kindSkull
+//   direction  1 counting frames up, 0 down          drift: -1 none, 0 left, 1 right
+//   value      title spot 1 to 6, or 0 on results    rotation, whole degrees
+//   speed      0                                     pixels a frame, downwards positive
+//   firstTurn  0                                     drift chosen at the first bounce
+//   thirdTurn  0                                     drift chosen at the third bounce
 class TPiece {
  public:
   // Makes a piece and stores it in currentPiece; the caller appends it to pieces.

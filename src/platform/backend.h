@@ -1,7 +1,9 @@
-// What the shared platform code asks of whichever backend it is linked with.
+// What a backend may ask of the shared platform code.
 #pragma once
 
 #include <string>
 
-// A picture or sound load is about to read PATH with these image or sound flags.
-void NoteLoad(const std::string& path, int flags);
+// Told of each picture or sound load as it begins: the path as the game passes it and its
+// image or sound flags. None by default; the headless backend traces the loads.
+using LoadObserver = void (*)(const std::string& path, int flags);
+void ObserveLoads(LoadObserver observer);

@@ -14,7 +14,6 @@ class FrameSchedule {
   // Called at each present: advances the deadline by one frame. Gives the time to sleep
   // until, or, when that time has already passed, restarts from `now` and gives `now`.
   int64_t NextDeadline(int64_t now);
-  int64_t Scheduled() const { return scheduled_; }
 
  private:
   int interval_;

@@ -20,6 +20,11 @@ struct MaskColour {
 };
 MaskColour maskColour;
 std::string loadError;
+LoadObserver loadObserver = nullptr;
+
+void NoteLoad(const std::string& path, int flags) {
+  if (loadObserver) loadObserver(path, flags);
+}
 
 bool Refuse(const std::string& path, const std::string& reason) {
   loadError = path + ": " + reason;
@@ -110,6 +115,8 @@ void SetMaskColour(int red, int green, int blue) {
 }
 
 void ResetMaskColour() { maskColour = {}; }
+
+void ObserveLoads(LoadObserver observer) { loadObserver = observer; }
 
 ImageHandle LoadPicture(const std::string& path, int flags) {
   NoteLoad(path, flags);

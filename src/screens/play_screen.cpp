@@ -11,6 +11,10 @@ namespace {
 
 constexpr int32_t roundCost = 100;
 constexpr std::array<int32_t, 4> ringPositions = {40, 168, 264, 392};
+constexpr float ringY = 280.0f;
+constexpr float cupsX = 18.0f, cupsY = 294.0f;
+constexpr int creditsX = 104, creditsY = 412;
+constexpr int32_t skullStartX = 258, skullStartY = 90;
 
 // Once a landing has ended the game the keys are still read, so their presses are used
 // up, but nothing on the board changes any more.
@@ -31,7 +35,7 @@ void DropSkull() {
   if (hits == 0 || !BoardOpen()) return;
   game.money = game.money >= roundCost ? game.money - roundCost : 0;
   PlaySound(game.sndDrop);
-  game.pieces->Append(TPiece::Create(258, 90, 0, kindSkull));
+  game.pieces->Append(TPiece::Create(skullStartX, skullStartY, 0, kindSkull));
   game.roundActive = 1;
 }
 
@@ -41,9 +45,10 @@ void PlayScreen() {
   SetScale(2.0f, 2.0f);
   DrawImage(game.imgPlay, 0.0f, 0.0f, 0);
   UpdatePieces();
-  DrawImage(game.imgCups, 18.0f, 294.0f, 0);
-  DrawImage(game.imgRing, static_cast<float>(game.ringX), 280.0f, 0);
-  DrawNumber(std::to_string(game.money), 104, 412);
+  // The cups go over the skull, so that it sinks into the cup it lands in.
+  DrawImage(game.imgCups, cupsX, cupsY, 0);
+  DrawImage(game.imgRing, static_cast<float>(game.ringX), ringY, 0);
+  DrawNumber(std::to_string(game.money), creditsX, creditsY);
   ChooseCup();
   DropSkull();
   game.ringX = ringPositions[static_cast<size_t>(game.selectedCup)];

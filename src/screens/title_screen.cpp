@@ -13,6 +13,8 @@ struct Spot {
 constexpr std::array<Spot, 6> titleSpots = {{
     {100, 198}, {45, 198}, {80, 164}, {139, 140}, {100, 84}, {28, 91},
 }};
+// One chance in a hundred each frame.
+constexpr int32_t glintChance = 100, glintDraw = 50;
 
 bool SpotTaken(int32_t spot) {
   bool taken = false;
@@ -32,13 +34,14 @@ bool AnySpotFree() {
 }
 
 void MaybeAddGlint() {
-  if (RandomInt(1, 100) != 50) return;
+  if (RandomInt(1, glintChance) != glintDraw) return;
   // With every spot sparkling already there is nowhere to put one: wait for a free spot.
   if (!AnySpotFree()) return;
   int32_t spot;
   do {
-    spot = RandomInt(1, 6);
+    spot = RandomInt(1, static_cast<int32_t>(titleSpots.size()));
   } while (SpotTaken(spot));
+  // The spots are title picture pixels, drawn at twice their size.
   const Spot& at = titleSpots[static_cast<size_t>(spot - 1)];
   game.pieces->Append(TPiece::Create(at.x * 2, at.y * 2, spot, kindGlint));
 }

@@ -1,4 +1,6 @@
-// Start-up and the frame loop.
+// Start-up and the frame loop. Each program's main drives the frames: the game's own loop
+// below, the headless runner, the benches and the browser's animation callback all call
+// StartUp once and then RunFrame until it says stop.
 #include "assets/catalogue.h"
 #include "platform.h"
 #include "screens/screens.h"
@@ -23,28 +25,30 @@ void StartUp() {
 namespace {
 
 void RunScreen() {
-  if (game.onTitle == 1) {
-    TitleScreen();
-  } else if (game.onTitle == 0 && game.gameOver == 0) {
-    PlayScreen();
-  } else if (game.gameOver == 1) {
-    ResultsScreen();
+  switch (CurrentScreen()) {
+    case Screen::title: TitleScreen(); break;
+    case Screen::play: PlayScreen(); break;
+    case Screen::results: ResultsScreen(); break;
+    case Screen::none: break;
   }
 }
 
 }  // namespace
 
+bool RunFrame() {
+  SetOrigin(64.0f, 16.0f);
+  while (AppSuspended()) Delay(10);
+  RunScreen();
+  HandleEvents();
+  HandleKeys();
+  PresentFrame(-1);
+  ClearScreen();
+  return !CloseRequested();
+}
+
 int32_t GameMain() {
   StartUp();
-  for (;;) {
-    SetOrigin(64.0f, 16.0f);
-    while (AppSuspended()) Delay(10);
-    RunScreen();
-    HandleEvents();
-    HandleKeys();
-    PresentFrame(-1);
-    ClearScreen();
-    if (CloseRequested()) break;
+  while (RunFrame()) {
   }
   return 0;
 }

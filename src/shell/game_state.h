@@ -5,6 +5,7 @@
 
 #include "object_list.h"
 #include "platform.h"
+#include "shell/screen.h"
 
 class TPiece;
 using PieceRef = std::shared_ptr<TPiece>;
@@ -36,7 +37,16 @@ struct GameState {
 
 extern GameState game;
 
-// Loads everything, opens the window and starts the title music.
+// The screen that shows now.
+inline Screen CurrentScreen() { return ScreenOf(game.onTitle, game.gameOver); }
+
+// Loads everything, opens the window and starts the title music. Called once, by each
+// program's main, after StartPlatform.
 void StartUp();
-// Start-up, then the frame loop until the window is closed.
+// One iteration of the frame loop: origin, the suspended wait, the current screen, one
+// event, the keys, present, clear. False when the window was asked to close during it.
+// A frame may also end the program itself (Esc on the title, a display that cannot be
+// had), through EndProgram or StopWithError.
+bool RunFrame();
+// Start-up, then frames until the window is closed; 0 then.
 int32_t GameMain();

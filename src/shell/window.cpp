@@ -56,17 +56,18 @@ void HandleKeys() {
   if (KeyHits(keyEsc) != 0) {
     if (game.displayMode == 1) {
       ReturnToWindow();
-    } else if (game.onTitle == 0 && game.gameOver == 0) {
-      LeaveBoard();
-    } else if (game.gameOver == 1) {
-      ResetGame();
-    } else if (game.onTitle == 1) {
-      QuitFromTitle();
+    } else {
+      switch (CurrentScreen()) {
+        case Screen::play: LeaveBoard(); break;
+        case Screen::results: ResetGame(); break;
+        case Screen::title: QuitFromTitle();
+        case Screen::none: break;
+      }
     }
     FlushKeys();
   }
 
-  if (KeyHits(keySpace) != 0 && game.gameOver == 1) {
+  if (KeyHits(keySpace) != 0 && CurrentScreen() == Screen::results) {
     ResetGame();
     FlushKeys();
   }

@@ -2,9 +2,10 @@
 # with 1000 credits, one round (100 paid, then 900 after a loss or 1290 after a win), the
 # results of that round, the title again and Esc, which ends the game with status 0. The
 # numbers are read off the screen, character by character, against the digit strip.
-# Source it after lib.sh with gfx (the game's pictures), t (a folder for pictures) and keep
-# (a folder for the steps' pictures, or empty) set; the desktop's test defines
+# Source it after lib.sh with gfx (the game's pictures) and t (a folder for pictures) set;
+# the desktop's test defines
 #   look           the 512 x 448 picture at the frame's origin into $picture
+# and, where lib.sh's (keys sent to $window) do not suit it,
 #   press KEY      a key to the game (an xdotool key name)
 #   press_closing KEY   the same, for a key whose press may close the window
 # and then calls play_a_game. The game's pid is e2e_game_pid.
@@ -76,10 +77,6 @@ results_rows=(90 150 210 270)
 for row in "${results_rows[@]}"; do make_candidates "$t/end-2x.png" 308 "$row" "$t/results-$row-cells.png"; done
 
 picture=$t/picture.png
-keep_step() {
-  cp "$picture" "$t/step-$1.png"
-  [ -z "$keep" ] || cp "$picture" "$keep/$1.png"
-}
 
 # differing IMAGE EXPECTED [RECTANGLE...]: pixels that differ outside the rectangles.
 differing() {
@@ -115,14 +112,14 @@ play_a_game() {
   # ---- The title ------------------------------------------------------------------------------
   e2e_wait_for 10 title_shown ||
     e2e_fail "the title picture is not shown: $(differing "$picture" "$t/title-2x.png" "${title_glints[@]}") pixels differ"
-  keep_step 1-title
+  keep_step "$picture" 1-title
   e2e_note "the title is shown"
 
   # ---- The board ------------------------------------------------------------------------------
   press space
   e2e_wait_for 5 board_shown 0 ||
     e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
-  keep_step 2-board
+  keep_step "$picture" 2-board
   shown=$(credits)
   [ "$shown" = 1000 ] || e2e_fail "the board shows '$shown' credits at the start, not 1000"
   e2e_note "the board is shown with 1000 credits"
@@ -131,7 +128,7 @@ play_a_game() {
   press Return
   skull_falling() { look && ! shows "$picture" "$t/board-0.png" "$credits_row"; }
   e2e_wait_for 5 skull_falling || e2e_fail "Return on the board drops no skull"
-  keep_step 3-falling
+  keep_step "$picture" 3-falling
   shown=$(credits)
   [ "$shown" = 900 ] || e2e_fail "the board shows '$shown' credits while the skull falls, not 900"
   e2e_note "the skull falls, 100 credits paid"
@@ -152,7 +149,7 @@ play_a_game() {
     return 1
   }
   e2e_wait_for 15 settled || e2e_fail "the round is not settled within 15 s of the drop"
-  keep_step 4-landed
+  keep_step "$picture" 4-landed
   shown=$(credits)
   case "$shown" in
     900) outcome=lost won=0 lost=1 rate="0%" ;;
@@ -165,7 +162,7 @@ play_a_game() {
   press Escape
   e2e_wait_for 5 results_shown ||
     e2e_fail "Esc on the board does not show the results picture: $(differing "$picture" "$t/end-2x.png" "$results_glints" "${results_numbers[@]}") pixels differ"
-  keep_step 5-results
+  keep_step "$picture" 5-results
   expected=("$won" "$lost" "$shown" "$rate")
   labels=(won lost credits "win rate")
   for i in 0 1 2 3; do
@@ -179,7 +176,7 @@ play_a_game() {
   press space
   e2e_wait_for 5 title_shown ||
     e2e_fail "Space on the results does not bring back the title: $(differing "$picture" "$t/title-2x.png" "${title_glints[@]}") pixels differ"
-  keep_step 6-title-again
+  keep_step "$picture" 6-title-again
   e2e_note "the title is shown again"
 
   press_closing Escape

@@ -145,3 +145,19 @@ e2e_run_offscreen() {
   e2e_wait_exit "$e2e_game_pid" 2
   [ "$e2e_status" -eq 0 ] || e2e_fail "$what ended offscreen with status $e2e_status"
 }
+
+# ---- driving the game's window -------------------------------------------------------------
+# The tests keep the id of the game's window in $window.
+
+e2e_keep=${QUENDREL_E2E_SHOTS:-}
+[ -z "$e2e_keep" ] || mkdir -p "$e2e_keep"
+
+# keep_step FILE NAME: keeps a screenshot of a step, in the test's folder (for its failure
+# report) and in QUENDREL_E2E_SHOTS when that names a folder.
+keep_step() {
+  cp "$1" "$e2e_tmp/step-$2.png"
+  [ -z "$e2e_keep" ] || cp "$1" "$e2e_keep/$2.png"
+}
+press() { xdotool key --window "$window" "$1"; }
+# A key whose press closes the window: its release may find no window to go to.
+press_closing() { xdotool key --window "$window" "$1" 2>/dev/null || true; }

@@ -15,8 +15,6 @@ for picture in title play cups ring font; do
   [ -f "$gfx/$picture.png" ] || e2e_fail "no picture at $gfx/$picture.png"
 done
 title="Varnhold: Quendrel"
-keep=${QUENDREL_E2E_SHOTS:-}
-[ -z "$keep" ] || mkdir -p "$keep"
 t=$e2e_tmp
 
 # ---- What the frame should show, 640 x 480 with the pictures at (64, 16) ----------------------
@@ -122,13 +120,6 @@ look_at_window() {
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   convert "$shot" -crop "640x480+${cx}+${cy}" +repage "$client"
 }
-keep_step() {
-  cp "$1" "$t/step-$2.png"
-  [ -z "$keep" ] || cp "$1" "$keep/$2.png"
-}
-press() { xdotool key --window "$window" "$1"; }
-# A key whose press closes the window: its release may find no window to go to.
-press_closing() { xdotool key --window "$window" "$1" 2>/dev/null || true; }
 still_running() { e2e_alive "$e2e_game_pid" || e2e_fail "the game ended $1"; }
 
 # A centred window: 640 x 480 client area, decorated, its outer corner at (X, Y).

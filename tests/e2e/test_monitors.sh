@@ -13,8 +13,6 @@ bin=$(cd "${1:?usage: test_monitors.sh BIN}" && pwd)
 [ -x "$bin/quendrel" ] || e2e_fail "no game at $bin/quendrel"
 gfx=$bin/gfx
 title="Varnhold: Quendrel"
-keep=${QUENDREL_E2E_SHOTS:-}
-[ -z "$keep" ] || mkdir -p "$keep"
 t=$e2e_tmp
 
 # ---- An X server with two monitors: Xorg's dummy driver, which has outputs to switch on ----
@@ -93,7 +91,6 @@ outer_corner() {
     /Border width:/ { b = $NF }
     END { print x - b, y - b }'
 }
-keep_step() { [ -z "$keep" ] || cp "$1" "$keep/monitors-$2.png"; }
 
 window=
 # placed_window X Y: a 640 x 480 window, not fullscreen, its outer corner at (X, Y),
@@ -127,7 +124,7 @@ e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
 e2e_wait_window "$title" >/dev/null
 e2e_wait_for 10 placed_window 192 144 ||
   e2e_fail "the window does not open centred on the first monitor at (192, 144): $(report)"
-keep_step "$t/shot.png" 1-first
+keep_step "$t/shot.png" monitors-1-first
 e2e_note "opened centred on the first monitor: outer corner ($ox, $oy)"
 
 # The player takes the window over to the second monitor.
@@ -137,13 +134,13 @@ e2e_wait_for 5 on_second || e2e_fail "the window did not move to the second moni
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 e2e_wait_for 10 fullscreen_on_second ||
   e2e_fail "maximised on the second monitor, the game is not fullscreen there: $(report)"
-keep_step "$t/shot.png" 2-fullscreen-second
+keep_step "$t/shot.png" monitors-2-fullscreen-second
 e2e_note "maximised on the second monitor: fullscreen there, 1280 x 960 at (1024, 0)"
 
 xdotool key --window "$window" Escape 2>/dev/null || true
 e2e_wait_for 10 placed_window 1344 240 ||
   e2e_fail "Esc does not bring the window back centred on the second monitor at (1344, 240): $(report)"
-keep_step "$t/shot.png" 3-window-second
+keep_step "$t/shot.png" monitors-3-window-second
 e2e_alive "$e2e_game_pid" || e2e_fail "the game ended on Esc in fullscreen"
 e2e_note "Esc: the window centred on the second monitor, outer corner ($ox, $oy)"
 

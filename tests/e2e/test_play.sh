@@ -14,8 +14,6 @@ for picture in title play cups ring font end; do
   [ -f "$gfx/$picture.png" ] || e2e_fail "no picture at $gfx/$picture.png"
 done
 title="Varnhold: Quendrel"
-keep=${QUENDREL_E2E_SHOTS:-}
-[ -z "$keep" ] || mkdir -p "$keep"
 t=$e2e_tmp
 
 source "$(dirname "$0")/game_round.sh"
@@ -34,8 +32,5 @@ look() {
   read -r cx cy width height < <(e2e_client_geometry "$window")
   convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
 }
-press() { xdotool key --window "$window" "$1"; }
-# A key whose press closes the window: its release may find no window to go to.
-press_closing() { xdotool key --window "$window" "$1" 2>/dev/null || true; }
 
 play_a_game

@@ -16,8 +16,6 @@ gfx=$bin/gfx
 for picture in title play cups ring font end; do
   [ -f "$gfx/$picture.png" ] || e2e_fail "no picture at $gfx/$picture.png"
 done
-keep=${QUENDREL_E2E_SHOTS:-}
-[ -z "$keep" ] || mkdir -p "$keep"
 t=$e2e_tmp
 
 source "$(dirname "$0")/game_round.sh"
@@ -84,7 +82,7 @@ convert "$t/shot.png" -crop "640x24+${frame_x}+$((frame_y - 24))" +repage "$t/ti
 bar_colours=$(convert "$t/title-bar.png" -format '%k' info:)
 [ "$bar_colours" -gt 2 ] || e2e_fail "no title bar above the frame ($bar_colours colours there)"
 cp "$t/shot.png" "$t/decorated.png"
-[ -z "$keep" ] || cp "$t/shot.png" "$keep/wayland-decorated.png"
+keep_step "$t/shot.png" wayland-decorated
 # The pointer goes through the X server's own input (weston's X11 backend takes no sent
 # button events); its output window covers the X screen from (0, 0).
 xdotool mousemove $((frame_x + 640 - 16)) $((frame_y - 12))
@@ -143,7 +141,7 @@ sway_title() {
   shows "$picture" "$t/title-2x.png" "${title_glints[@]}"
 }
 e2e_wait_for 15 sway_title || e2e_fail "under sway the title is not shown (frame at ${frame_at:-?})"
-[ -z "$keep" ] || cp "$t/sway.png" "$keep/sway-title.png"
+keep_step "$t/sway.png" sway-title
 swaymsg '[app_id="quendrel"] kill' >/dev/null || e2e_fail "swaymsg kill failed"
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after the compositor asked the window to close"

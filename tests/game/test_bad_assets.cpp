@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes.h"
 #include "ogg_fixtures.h"
+#include "png_fixtures.h"
 
 #include <array>
 #include <chrono>
@@ -28,16 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string ReadText(const fs::path& path) {
   Bytes bytes = ReadBytes(path);
   return std::string(bytes.begin(), bytes.end());
@@ -46,86 +38,7 @@ std::string ReadText(const fs::path& path) {
 // The generated game folder's own files, from which most bad files are cut.
 Bytes Original(const std::string& relative) { return ReadBytes(fs::path(GAME_FOLDER) / relative); }
 
-void Put16(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutBig32(Bytes& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
-
 // ---- pictures ------------------------------------------------------------------------
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xffffffffu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// One PNG chunk with its length and a correct checksum.
-Bytes Chunk(const char* tag, const Bytes& data) {
-  Bytes typed;
-  PutText(typed, tag);
-  typed.insert(typed.end(), data.begin(), data.end());
-  Bytes chunk;
-  PutBig32(chunk, static_cast<uint32_t>(data.size()));
-  chunk.insert(chunk.end(), typed.begin(), typed.end());
-  PutBig32(chunk, Crc32(typed.data(), typed.size()));
-  return chunk;
-}
-
-Bytes Header(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colourType = 2) {
-  Bytes data;
-  PutBig32(data, width);
-  PutBig32(data, height);
-  for (uint8_t v : {depth, colourType, uint8_t{0}, uint8_t{0}, uint8_t{0}}) data.push_back(v);
-  return data;
-}
-
-const Bytes pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-// A PNG put together chunk by chunk, every checksum right.
-Bytes HandMadePng(const Bytes& header, const Bytes& imageData) {
-  Bytes file = pngSignature;
-  for (const Bytes& chunk : {Chunk("IHDR", header), Chunk("IDAT", imageData), Chunk("IEND", {})}) {
-    file.insert(file.end(), chunk.begin(), chunk.end());
-  }
-  return file;
-}
-
-void AppendPng(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void NoFlush(png_structp) {}
-
-// A plain RGB picture of the given size written by libpng, grey all over.
-Bytes RgbPng(int width, int height) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng could not write a " << width << " x " << height << " picture";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendPng, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3, 0x80);
-  for (int y = 0; y < height; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 // Where the first chunk of a kind begins in a PNG, and how long its data is.
 struct ChunkPlace {
@@ -372,20 +285,20 @@ std::vector<BadFile> BadFiles() {
   add("a picture with damaged pixel data", "gfx/title.png", Flip(title, titleImage.Checksum() + 1),
       "IDAT: CRC error");
   add("a picture whose pixel data is not compressed data", "gfx/skull.png",
-      HandMadePng(Header(16, 16), Bytes(64, 0x33)), "IDAT: incorrect header check");
-  add("a picture of bit depth 3", "gfx/skull.png", HandMadePng(Header(16, 16, 3, 0), Bytes(8, 0)),
+      HandMadePng(PngHeader(16, 16), Bytes(64, 0x33)), "IDAT: incorrect header check");
+  add("a picture of bit depth 3", "gfx/skull.png", HandMadePng(PngHeader(16, 16, 3, 0), Bytes(8, 0)),
       "Invalid IHDR data");
-  add("a picture of no width", "gfx/end.png", HandMadePng(Header(0, 224), Bytes(8, 0)),
+  add("a picture of no width", "gfx/end.png", HandMadePng(PngHeader(0, 224), Bytes(8, 0)),
       "Invalid IHDR data");
   add("a picture claiming 100000 x 100000 pixels", "gfx/play.png",
-      HandMadePng(Header(100000, 100000), Bytes(8, 0)), "too large: 100000 x 100000");
+      HandMadePng(PngHeader(100000, 100000), Bytes(8, 0)), "too large: 100000 x 100000");
   add("a picture one pixel wider than the limit", "gfx/play.png",
-      HandMadePng(Header(8193, 1), Bytes(8, 0)), "too large: 8193 x 1");
+      HandMadePng(PngHeader(8193, 1), Bytes(8, 0)), "too large: 8193 x 1");
   add("a picture of 2^31 pixels each way", "gfx/play.png",
-      HandMadePng(Header(0x7fffffff, 0x7fffffff), Bytes(8, 0)), "too large: 2147483647 x 2147483647");
-  add("a glare strip of two cells", "gfx/glare.png", RgbPng(20, 7), "needs 3 cells of 7 x 7, has 2");
-  add("a digit strip of ten cells", "gfx/font.png", RgbPng(70, 8), "needs 11 cells of 7 x 8, has 10");
-  add("a digit strip too low for one cell", "gfx/font.png", RgbPng(77, 7),
+      HandMadePng(PngHeader(0x7fffffff, 0x7fffffff), Bytes(8, 0)), "too large: 2147483647 x 2147483647");
+  add("a glare strip of two cells", "gfx/glare.png", GreyPng(20, 7), "needs 3 cells of 7 x 7, has 2");
+  add("a digit strip of ten cells", "gfx/font.png", GreyPng(70, 8), "needs 11 cells of 7 x 8, has 10");
+  add("a digit strip too low for one cell", "gfx/font.png", GreyPng(77, 7),
       "needs 11 cells of 7 x 8, has 0");
 
   // Effects.

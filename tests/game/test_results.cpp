@@ -143,6 +143,5 @@ TEST(Results, GlintsSparkleInTheTreasureBand) {
       if (lines[i].fields[0] == "gfx/glare.png" && firstGlare == lines.size()) firstGlare = i;
     }
     EXPECT_LT(lastFont, firstGlare) << "frame " << frame;
-    break;
   }
 }

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/screen.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,13 +140,11 @@ struct State {
           ringX = 40, roundActive = 0, displayMode = 0, smoothImages = 0, pieces = 0, clock = 0;
 };
 
-enum class Screen { title, play, results, none };
-
+// The screen a state line shows, by the game's own rule; a pair the game never makes
+// (on the title and over at once) shows none here, so that the soak reports it.
 Screen ScreenOf(const State& s) {
-  if (s.onTitle == 1 && s.gameOver == 0) return Screen::title;
-  if (s.onTitle == 0 && s.gameOver == 0) return Screen::play;
-  if (s.onTitle == 0 && s.gameOver == 1) return Screen::results;
-  return Screen::none;
+  if (s.onTitle == 1 && s.gameOver == 1) return Screen::none;
+  return ::ScreenOf(static_cast<int32_t>(s.onTitle), static_cast<int32_t>(s.gameOver));
 }
 
 const char* PictureOf(Screen screen) {

@@ -10,101 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "png_fixtures.h"
 #include "temp_folder.h"
 #include "backend.h"
 #include "picture.h"
 #include "platform.h"
 
-// The backend's part in a load, here for the whole unit test program: loads are recorded.
+namespace {
+
 std::vector<std::string> notedLoads;
 void NoteLoad(const std::string& path, int flags) {
   notedLoads.push_back(path + " " + std::to_string(flags));
-}
-
-namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-struct PngFile {
-  int width = 1;
-  int height = 1;
-  int colourType = PNG_COLOR_TYPE_RGB;
-  int bitDepth = 8;
-  bool interlaced = false;
-  std::vector<png_color> palette;
-  Bytes paletteAlpha;
-  std::optional<png_color_16> transparent;
-  std::vector<Bytes> rows;  // as stored in the file: packed, 16-bit values big-endian
-};
-
-void Append(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void NoFlush(png_structp) {}
-
-png_structp StartWriting(Bytes& out, png_infop& info) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, Append, NoFlush);
-  return png;
-}
-
-Bytes WritePng(const PngFile& f) {
-  Bytes out;
-  png_infop info = nullptr;
-  png_structp png = StartWriting(out, info);
-  png_set_IHDR(png, info, f.width, f.height, f.bitDepth, f.colourType,
-               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!f.palette.empty()) {
-    png_set_PLTE(png, info, f.palette.data(), static_cast<int>(f.palette.size()));
-  }
-  if (!f.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, f.paletteAlpha.data(), static_cast<int>(f.paletteAlpha.size()),
-                 nullptr);
-  }
-  if (f.transparent) {
-    png_color_16 colour = *f.transparent;
-    png_set_tRNS(png, info, nullptr, 0, &colour);
-  }
-  png_write_info(png, info);
-  if (f.interlaced) png_set_interlace_handling(png);
-  std::vector<png_bytep> rows;
-  std::vector<Bytes> copies = f.rows;
-  for (Bytes& row : copies) rows.push_back(row.data());
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-// An RGB picture of 8-bit pixels given as r, g, b triples row by row.
-Bytes WriteRgb(int width, int height, const Bytes& rgb) {
-  PngFile f;
-  f.width = width;
-  f.height = height;
-  for (int y = 0; y < height; ++y) {
-    f.rows.emplace_back(rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
-  }
-  return WritePng(f);
-}
-
-// The header of an RGB picture of the given size and one IDAT chunk of nonsense: enough for
-// a reader to learn the size, far too little to fill it.
-Bytes WriteHeaderOnly(uint32_t width, uint32_t height) {
-  Bytes out;
-  png_infop info = nullptr;
-  png_structp png = StartWriting(out, info);
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_byte idat[] = "IDAT";
-  png_byte nonsense[4] = {1, 2, 3, 4};
-  png_write_chunk(png, idat, nonsense, sizeof nonsense);
-  png_destroy_write_struct(&png, &info);
-  return out;
 }
 
 Pixels Decoded(const Bytes& file) {
@@ -437,9 +353,11 @@ TEST_F(LoadPictureTest, FailuresNameTheFileAndTheReason) {
 TEST_F(LoadPictureTest, EveryLoadIsNotedBeforeTheFileIsRead) {
   Put("gfx/title.png", WriteRgb(1, 1, {1, 2, 3}));
   notedLoads.clear();
+  ObserveLoads(NoteLoad);
   LoadPicture("gfx/title.png", 1);
   LoadStrip("gfx/glare.png", 7, 7, 0, 3, 7);
   LoadSound("sfx/title.ogg", 1);
+  ObserveLoads(nullptr);
   EXPECT_EQ(notedLoads,
             (std::vector<std::string>{"gfx/title.png 1", "gfx/glare.png 7", "sfx/title.ogg 1"}));
 }

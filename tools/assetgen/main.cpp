@@ -1,8 +1,8 @@
 // assetgen GAME_FOLDER GENERATED_FOLDER
 //
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
-// and writes the window icon into GENERATED_FOLDER as icon.png and as icon_pixels.cpp for
-// the program to be built with. Every run writes the same bytes.
+// and writes the window icon into GENERATED_FOLDER as icon.png and as icon_pixels.h and
+// icon_pixels.cpp for the program to be built with. Every run writes the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "icon_pixels.h"
 #include "pictures.h"
 #include "png_writer.h"
 #include "sounds.h"
@@ -61,11 +60,22 @@ std::vector<uint8_t> IconRgba(const Canvas& icon) {
   return rgba;
 }
 
+// The icon's side, in pixels.
+constexpr int gameIconSize = 64;
+
+std::string IconHeader() {
+  return "// The game's icon, drawn by the asset generator and compiled into the program.\n"
+         "#pragma once\n\n"
+         "inline constexpr int gameIconSize = " + std::to_string(gameIconSize) + ";\n\n"
+         "// RGBA, rows top to bottom; fully transparent around the skull.\n"
+         "extern const unsigned char gameIconPixels[gameIconSize * gameIconSize * 4];\n";
+}
+
 std::string IconSource(const std::vector<uint8_t>& rgba) {
   std::ostringstream out;
   out << "// Drawn by tools/assetgen; rebuilt with every change to it.\n"
          "#include \"icon_pixels.h\"\n\n"
-         "const unsigned char gameIconPixels[64 * 64 * 4] = {\n";
+         "const unsigned char gameIconPixels[gameIconSize * gameIconSize * 4] = {\n";
   for (size_t i = 0; i < rgba.size(); ++i) {
     if (i % 16 == 0) out << "   ";
     out << ' ' << static_cast<int>(rgba[i]) << ',';
@@ -121,6 +131,7 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
             return WritePng(to, gameIconSize, gameIconSize, 4, rgba, error);
           },
           error) ||
+      !WriteText(generatedFolder + "/icon_pixels.h", IconHeader(), error) ||
       !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error))
     return false;
 

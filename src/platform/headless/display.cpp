@@ -4,10 +4,10 @@
 #include "picture.h"
 #include "sound.h"
 #include "trace.h"
-#include "virtual_platform.h"
+#include "world.h"
 
 namespace {
-VirtualPlatform& vp = virtualPlatform;
+using virtual_platform::world;
 
 std::string Fields(std::initializer_list<std::string> parts) {
   std::string out;
@@ -18,59 +18,59 @@ std::string Fields(std::initializer_list<std::string> parts) {
 
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   FinishSoundLoads();
-  if (vp.displayOpen) CloseDisplay();
+  if (world.displayOpen) CloseDisplay();
   Trace("display", Fields({"open", std::to_string(width), std::to_string(height),
                            std::to_string(depth), std::to_string(refreshRate)}));
-  vp.displayOpen = true;
-  vp.fullscreen = depth != 0;
-  vp.window = ++vp.lastWindow;
-  vp.maximised = false;
-  vp.styles[vp.window] = 0;
-  vp.originX = vp.originY = 0;
-  vp.scaleX = vp.scaleY = 1;
-  vp.rotation = 0;
+  world.displayOpen = true;
+  world.fullscreen = depth != 0;
+  world.window = ++world.lastWindow;
+  world.maximised = false;
+  world.styles[world.window] = 0;
+  world.originX = world.originY = 0;
+  world.scaleX = world.scaleY = 1;
+  world.rotation = 0;
   ResetMaskColour();
-  vp.messages.keys.Flush();
-  vp.schedule.Restart(vp.now);
+  world.messages.keys.Flush();
+  world.schedule.Restart(world.now);
   return true;
 }
 
 void CloseDisplay() {
-  if (!vp.displayOpen) return;
+  if (!world.displayOpen) return;
   Trace("display", "close");
-  vp.displayOpen = false;
-  vp.styles.erase(vp.window);
-  vp.window = 0;
-  vp.maximised = false;
-  vp.messages.keys.Flush();
+  world.displayOpen = false;
+  world.styles.erase(world.window);
+  world.window = 0;
+  world.maximised = false;
+  world.messages.keys.Flush();
 }
 
 std::string DisplayError() { return "no display"; }
 
 void SetOrigin(float x, float y) {
-  BeginFrameLoopOnce();
-  vp.originX = x;
-  vp.originY = y;
+  world.originX = x;
+  world.originY = y;
   Trace("origin", TraceFloat(x) + " " + TraceFloat(y));
 }
 
 void SetScale(float x, float y) {
-  vp.scaleX = x;
-  vp.scaleY = y;
+  world.scaleX = x;
+  world.scaleY = y;
 }
 
-void SetRotation(float degrees) { vp.rotation = degrees; }
+void SetRotation(float degrees) { world.rotation = degrees; }
 
 void PresentFrame(int) {
-  if (!vp.displayOpen) return;
-  int64_t deadline = vp.schedule.NextDeadline(vp.now);
-  if (deadline > vp.now) vp.now = deadline;
+  if (!world.displayOpen) return;
+  int64_t deadline = world.schedule.NextDeadline(world.now);
+  if (deadline > world.now) world.now = deadline;
 }
 
-void ClearScreen() { Trace("state", StateFields()); }
+// Nothing is drawn, so there is nothing to clear.
+void ClearScreen() {}
 
 void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   if (!image) return;
   Trace("draw", Fields({image->path, std::to_string(frame), TraceFloat(x), TraceFloat(y),
-                        TraceFloat(vp.scaleX), TraceFloat(vp.scaleY), TraceFloat(vp.rotation)}));
+                        TraceFloat(world.scaleX), TraceFloat(world.scaleY), TraceFloat(world.rotation)}));
 }

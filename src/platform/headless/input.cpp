@@ -1,46 +1,46 @@
-// Virtual input: the script's messages, taken in at the platform's own queries.
+// Virtual input: the queued window messages, taken in at the platform's own queries.
 #include "trace.h"
-#include "virtual_platform.h"
+#include "world.h"
 
 namespace {
-VirtualPlatform& vp = virtualPlatform;
+using virtual_platform::TakeInMessages;
+using virtual_platform::world;
 }
 
-void TakeInMessages() {
-  if (!vp.displayOpen) return;
-  while (!vp.pending.empty()) {
-    vp.messages.TakeIn(vp.pending.front());
-    vp.pending.pop_front();
+void virtual_platform::TakeInMessages() {
+  if (!world.displayOpen) return;
+  while (!world.pending.empty()) {
+    world.messages.TakeIn(world.pending.front());
+    world.pending.pop_front();
   }
 }
 
 bool AppSuspended() {
   TakeInMessages();
-  return vp.messages.suspended;
+  return world.messages.suspended;
 }
 
 bool CloseRequested() {
   TakeInMessages();
-  bool requested = vp.messages.closeRequested;
-  vp.messages.closeRequested = false;
-  if (!requested) FrameEnded(true);
+  bool requested = world.messages.closeRequested;
+  world.messages.closeRequested = false;
   return requested;
 }
 
 int KeyHits(int key) {
   TakeInMessages();
-  return vp.messages.keys.TakeHits(key);
+  return world.messages.keys.TakeHits(key);
 }
 
 void FlushKeys() {
   TakeInMessages();
-  vp.messages.keys.Flush();
+  world.messages.keys.Flush();
   Trace("flush");
 }
 
 int TakeEvent() {
-  if (vp.messages.events.Empty()) TakeInMessages();
-  return vp.messages.events.Take();
+  if (world.messages.events.Empty()) TakeInMessages();
+  return world.messages.events.Take();
 }
 
 void ShowPointer() { Trace("pointer", "show"); }

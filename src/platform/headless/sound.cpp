@@ -2,14 +2,14 @@
 // is mixed.
 #include "mixer.h"
 #include "trace.h"
-#include "virtual_platform.h"
+#include "world.h"
 
 namespace {
-VirtualPlatform& vp = virtualPlatform;
+using virtual_platform::world;
 
 ChannelHandle NewChannel() {
   auto channel = std::make_shared<Channel>();
-  channel->id = vp.nextChannel++;
+  channel->id = world.nextChannel++;
   return channel;
 }
 }  // namespace
@@ -21,20 +21,20 @@ ChannelHandle PlaySound(const SoundHandle& sound) {
   ChannelHandle channel = NewChannel();
   if (!sound) return channel;
   Trace("play", sound->path + " " + std::to_string(channel->id));
-  vp.playing[channel->id] = PlayingSound{vp.now, sound->LengthMs(), sound->loops};
+  world.playing[channel->id] = virtual_platform::PlayingSound{world.now, sound->LengthMs(), sound->loops};
   return channel;
 }
 
 bool ChannelPlaying(const ChannelHandle& channel) {
   if (!channel) return false;
-  auto it = vp.playing.find(channel->id);
-  if (it == vp.playing.end()) return false;
-  const PlayingSound& p = it->second;
-  return p.loops || vp.now - p.startedAt < p.lengthMs;
+  auto it = world.playing.find(channel->id);
+  if (it == world.playing.end()) return false;
+  const virtual_platform::PlayingSound& p = it->second;
+  return p.loops || world.now - p.startedAt < p.lengthMs;
 }
 
 void StopChannel(const ChannelHandle& channel) {
   if (!channel) return;
   Trace("stop", std::to_string(channel->id));
-  vp.playing.erase(channel->id);
+  world.playing.erase(channel->id);
 }

@@ -1,54 +1,39 @@
 // The headless backend's virtual world: a clock that moves only when frames are presented
-// or the script says so, a window on a virtual desktop, and input read from the script.
+// or its driver says so, a window on a virtual desktop, and window messages queued by its
+// driver. It records everything the game asks of it as trace lines (trace.h).
+//
+// The program that links this backend drives it: it configures the world, brings the game
+// up, queues messages between frames and runs the frames. The calls below are its side of
+// the backend; the game's side is platform.h.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <string>
+#include <functional>
 
-#include "frame_schedule.h"
 #include "messages.h"
-#include "platform.h"
-#include "script.h"
 
-struct PlayingSound {
-  int64_t startedAt = 0;
-  int64_t lengthMs = 0;
-  bool loops = false;
+namespace virtual_platform {
+
+// The world before start-up: the millisecond counter's reading (it stands still during
+// start-up) and the size of the desktop the window is centred on.
+void Configure(int32_t ticks, int desktopWidth, int desktopHeight);
+
+// A window message, taken in at the platform's next query while a display is open, as a
+// windowed platform takes in what the window system sends.
+void QueueMessage(const WindowMessage& message);
+// Moves the counter ahead at once, as if the frame's work had taken that long.
+void AdvanceClock(int64_t milliseconds);
+// The open window becomes maximised (a fullscreen display has no maximise box).
+void MaximiseWindow();
+
+// Called after each delay of the game's (the suspended wait's 10 ms steps), when control
+// is handed back to the driver in the middle of a frame. None by default.
+void OnDelay(std::function<void()> handler);
+
+// How the program ended, thrown by EndProgram and StopWithError so that the driver's main
+// returns the status rather than the platform ending the process under it.
+struct ProgramEnded {
+  int status;
 };
 
-struct VirtualPlatform {
-  RunnerOptions options;
-  size_t nextCommand = 0;
-  int64_t framesLeft = 0;
-  bool looping = false;  // the frame loop has begun
-
-  int64_t now = 0;  // milliseconds; the counter is its low 32 bits
-  FrameSchedule schedule;
-
-  MessageState messages;
-  std::deque<WindowMessage> pending;
-
-  std::string title;
-  bool displayOpen = false;
-  bool fullscreen = false;
-  WindowHandle window = 0;
-  WindowHandle lastWindow = 0;
-  bool maximised = false;
-  std::map<WindowHandle, int32_t> styles;
-
-  float originX = 0, originY = 0, scaleX = 1, scaleY = 1, rotation = 0;
-
-  int nextChannel = 1;
-  std::map<int, PlayingSound> playing;
-};
-
-extern VirtualPlatform virtualPlatform;
-
-// Takes in the window messages the script has queued (only while a display is open).
-void TakeInMessages();
-// Called as the origin is set: the first time, start-up is over and the loop begins.
-void BeginFrameLoopOnce();
-// An iteration of the frame loop, or a suspended wait's delay, has ended.
-void FrameEnded(bool iteration);
+}  // namespace virtual_platform

@@ -35,6 +35,7 @@ bool started = false;
 bool abandoned = false;
 // False once the device's thread may no longer touch the mixer.
 std::atomic<bool> feeding{false};
+std::atomic<BufferObserver> bufferObserver{nullptr};
 
 // A lost device: the mixer keeps its channels and its rate, and the game thread moves them
 // on through the time without a device, so the sound goes on where it would have been.
@@ -52,7 +53,10 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
     std::memset(stream, 0, static_cast<size_t>(bytes));
     return;
   }
-  mixer.Mix(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
+  mixer.Mix(out, frames);
+  if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
 bool Exists(const std::string& path) {
@@ -146,6 +150,8 @@ void CarryOnSilently(int64_t now) {
 }
 
 }  // namespace
+
+void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 
 // Once a run. With no device the mixer keeps its rate of 0 and the game runs silent. A
 // driver asked for by name (SDL_AUDIODRIVER) is the only one tried.

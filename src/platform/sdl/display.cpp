@@ -138,8 +138,11 @@ void PresentProbing() {
   }
 }
 
+bool paced = true;
+
 void PresentScheduled() {
-  sdl::SleepUntilMs(display.schedule.NextDeadline(sdl::NowMs()));
+  const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
+  if (paced) sdl::SleepUntilMs(deadline);
   SDL_RenderPresent(display.renderer);
 }
 
@@ -228,6 +231,8 @@ void CloseDisplay() {
 }
 
 std::string DisplayError() { return displayError; }
+
+void sdl::PaceFrames(bool on) { paced = on; }
 
 void PresentFrame(int) {
   sdl::TendAudio();

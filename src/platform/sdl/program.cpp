@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -77,7 +76,6 @@ bool StartVideo() {
 
 }  // namespace sdl
 
-void NoteLoad(const std::string&, int) {}
 
 void StartPlatform(int, char**) {
   EnterProgramFolder();

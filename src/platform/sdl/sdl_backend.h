@@ -44,10 +44,17 @@ void OpenAudio();
 bool CloseAudio();
 void AudioDeviceRemoved(Uint32 device);
 void TendAudio();
+// Told of every buffer the mixer has filled for the device, on the device's thread: the
+// audio probe counts them. None in the game.
+using BufferObserver = void (*)(const int16_t* samples, int frames);
+void ObserveBuffers(BufferObserver observer);
 // display.cpp: the monitor the game's displays open on, as SDL counts them.
 int MonitorInUse();
 // drawing.cpp
 void ResetDrawingState();
+// display.cpp: whether a windowed present waits for the frame schedule. Always in the
+// game; a benchmark of a frame's own work turns the wait off.
+void PaceFrames(bool paced);
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when

@@ -1,4 +1,5 @@
-// The headless trace: one event a line, "FRAME WORD FIELDS...", on standard output.
+// The headless trace: one event a line, "FRAME WORD FIELDS...", on standard output. The
+// backend writes what the game asks of it; its driver writes the rest (state, exit, end).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,3 @@ int64_t TraceFrame();
 // Writes "FRAME word fields" (fields already joined by single spaces, may be empty).
 void Trace(const std::string& word, const std::string& fields = "");
 void FlushTrace();
-
-// The once-a-frame "state" fields, read from the game.
-std::string StateFields();

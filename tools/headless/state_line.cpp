@@ -3,7 +3,7 @@
 
 #include "platform.h"
 #include "shell/game_state.h"
-#include "trace.h"
+#include "state_line.h"
 
 std::string StateFields() {
   auto field = [](const char* name, int64_t value) {

@@ -1,0 +1,122 @@
+// The headless runner: plays the game on the virtual platform as its script says and
+// prints the trace of everything the game asks of the platform (docs/headless.md).
+//
+// The runner sits above the game as the windowed program's main does: it brings the game
+// up with StartUp and then runs RunFrame, reading the script between frames. The one time
+// the game holds on to control in the middle of a frame is the suspended wait; each of its
+// 10 ms delays counts as a frame of the script, so the runner reads on there too.
+#include <cstdio>
+#include <string>
+
+#include "messages.h"
+#include "platform.h"
+#include "script.h"
+#include "shell/game_state.h"
+#include "state_line.h"
+#include "trace.h"
+#include "virtual_platform.h"
+
+namespace {
+
+// The script ran out while the game waited suspended, in the middle of a frame.
+struct ScriptRanOut {};
+
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(const std::vector<ScriptCommand>& script) : script_(script) {}
+
+  // Runs the commands up to the next `frame`, which says how many frames run before the
+  // script is read again. False when the script has run out.
+  bool ReadToNextFrame() {
+    while (next_ < script_.size()) {
+      const ScriptCommand& command = script_[next_++];
+      if (command.kind == ScriptCommand::frame) {
+        framesLeft_ = command.amount;
+        return true;
+      }
+      Apply(command);
+    }
+    return false;
+  }
+
+  // A frame of the script has passed; false when the script ran out at its end.
+  bool FramePassed() { return --framesLeft_ > 0 || ReadToNextFrame(); }
+
+ private:
+  static void Queue(WindowMessage::Kind kind, int key = 0, bool repeat = false) {
+    virtual_platform::QueueMessage(WindowMessage{kind, key, repeat});
+  }
+
+  static void Apply(const ScriptCommand& c) {
+    const int key = static_cast<int>(c.amount);
+    switch (c.kind) {
+      case ScriptCommand::press:
+        Queue(WindowMessage::keyDown, key);
+        Queue(WindowMessage::keyUp, key);
+        break;
+      case ScriptCommand::down: Queue(WindowMessage::keyDown, key); break;
+      case ScriptCommand::up: Queue(WindowMessage::keyUp, key); break;
+      case ScriptCommand::repeat: Queue(WindowMessage::keyDown, key, true); break;
+      case ScriptCommand::wait: virtual_platform::AdvanceClock(c.amount); break;
+      case ScriptCommand::maximize: virtual_platform::MaximiseWindow(); break;
+      case ScriptCommand::close: Queue(WindowMessage::close); break;
+      case ScriptCommand::suspend: Queue(WindowMessage::suspend); break;
+      case ScriptCommand::resume: Queue(WindowMessage::resume); break;
+      case ScriptCommand::mouseEnter: Queue(WindowMessage::mouseEnter); break;
+      case ScriptCommand::mouseLeave: Queue(WindowMessage::mouseLeave); break;
+      case ScriptCommand::mouseMove:
+        for (int64_t i = 0; i < c.amount; ++i) Queue(WindowMessage::mouseMove);
+        break;
+      case ScriptCommand::frame: break;
+    }
+  }
+
+  const std::vector<ScriptCommand>& script_;
+  size_t next_ = 0;
+  int64_t framesLeft_ = 0;
+};
+
+int Finish(const char* word, const std::string& fields, int status) {
+  Trace(word, fields);
+  FlushTrace();
+  return status;
+}
+
+// Start-up, then the frames the script asks for, each ended by its state line.
+int Play(ScriptPlayer& player) {
+  StartUp();
+  const bool more = player.ReadToNextFrame();
+  if (!more) return Finish("end", "", 0);
+  SetTraceFrame(1);
+  virtual_platform::OnDelay([&player] {
+    if (!player.FramePassed()) throw ScriptRanOut{};
+  });
+  for (;;) {
+    const bool goOn = RunFrame();
+    Trace("state", StateFields());
+    if (!goOn) return Finish("exit", "0", 0);
+    if (!player.FramePassed()) return Finish("end", "", 0);
+    SetTraceFrame(TraceFrame() + 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunnerOptions options;
+  std::string error;
+  if (!ReadRunnerOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "quendrel-headless: %s\n", error.c_str());
+    return 2;
+  }
+  virtual_platform::Configure(options.ticks, options.desktopWidth, options.desktopHeight);
+  ScriptPlayer player(options.script);
+  try {
+    StartPlatform(argc, argv);
+    return Play(player);
+  } catch (const virtual_platform::ProgramEnded& ended) {
+    return Finish("exit", std::to_string(ended.status), ended.status);
+  } catch (const ScriptRanOut&) {
+    return Finish("end", "", 0);
+  }
+}
