@@ -83,7 +83,9 @@ std::vector<int> DriverRenderers() {
 // is taken as it is.
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (asked && *asked) return SDL_CreateRenderer(window, -1, 0);
+  if (asked && *asked) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
+  }
   const std::vector<int> drivers = DriverRenderers();
   if (fullscreen) {
     for (int driver : drivers) {

@@ -54,8 +54,11 @@ const std::string& AppTitle() { return appTitle; }
 // game would run on unseen; that display is taken only when asked for by name.
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const std::string asked = hint ? hint : "";
+  // What the player asked for, before the game narrows SDL's search below.
+  static const std::string asked = [] {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return std::string(hint ? hint : "");
+  }();
   // Without a session folder the Wayland client library can find no compositor, and says
   // so on standard error each time SDL looks: SDL looks only for the others then.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
