@@ -98,6 +98,7 @@ xdotool mousemove 1023 767
 start_game
 e2e_wait_for 10 title_shown || e2e_fail "the third run shows no title"
 kill "$weston_pid"
+e2e_wait_for 10 e2e_gone "$weston_pid" || e2e_fail "weston does not end on SIGTERM"
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 1 ] || e2e_fail "exit status $e2e_status when the compositor went away, not 1"
 grep -qx 'quendrel: lost the display: .*' "$t/game.err" ||
