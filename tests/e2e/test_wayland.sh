@@ -3,8 +3,10 @@
 # the compositor's output in a window of a private X server, which is how the test sees it
 # and types to it). With SDL_VIDEODRIVER=wayland the game starts, shows the title with
 # decorations drawn by libdecor, plays a whole game with keys and ends with status 0 on Esc;
-# a second run ends with status 0 from its window's close box; a third, whose compositor goes
-# away under it, ends with status 1 and "quendrel: lost the display: ..." on standard error.
+# a second run ends with status 0 from its window's close box; a third goes fullscreen from
+# its maximise box and back to the window on Esc; a fourth, whose compositor goes away under
+# it, ends with status 1 and "quendrel: lost the display: ..." on standard error. Sway then
+# shows the title and asks the window to close: status 0.
 # Weston places windows itself, so the window's placement is not checked here.
 # Usage: test_wayland.sh BIN (the game folder: quendrel, gfx/, sfx/)
 # With QUENDREL_E2E_SHOTS set to a folder, the picture of every step is copied there.
@@ -19,6 +21,13 @@ done
 t=$e2e_tmp
 
 source "$(dirname "$0")/game_round.sh"
+
+# The title's glint spots in the 512 x 448 picture shown 1.6 times as large.
+title_glints_fitted=()
+for spot in "200 396" "90 396" "160 328" "278 280" "200 168" "56 182"; do
+  read -r gx gy <<<"$spot"
+  title_glints_fitted+=(-draw "rectangle $(((gx - 9) * 8 / 5)),$(((gy - 9) * 8 / 5)) $(((gx + 9) * 8 / 5)),$(((gy + 9) * 8 / 5))")
+done
 
 # ---- Weston in its own session, on a private X server ----------------------------------------
 export XDG_RUNTIME_DIR="$t/runtime"
@@ -52,15 +61,26 @@ start_game() {
   e2e_start_game "$bin" -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
 }
 
-# The game's 640 x 480 frame is the one part of the compositor's output that is pure black
-# (weston's background, the decorations and their shadow are not): its bounding box is the
-# frame, wherever weston put the window.
+# The game's 640 x 480 frame is the largest part of the compositor's output that is pure
+# black (weston's background, the decorations and their shadow are not; the pointer's outline
+# is, but small): its bounding box is the frame, wherever weston put the window.
+black_box() {
+  convert "$1" -alpha off -fill white +opaque black -negate \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF == "srgb(255,255,255)" && $4 > area { area = $4; box = $2 } END { print box }'
+}
 frame_at=
 look() {
   e2e_screenshot "$t/shot.png"
-  frame_at=$(convert "$t/shot.png" -alpha off -fill white +opaque black -negate -format '%@' info:)
+  frame_at=$(black_box "$t/shot.png")
   local w h x y
   IFS='x+' read -r w h x y <<<"$frame_at"
+  # A window without the focus may draw its title bar black too: the frame is the bottom of it.
+  if [ "$w" = 640 ] && [ "${h:-0}" -gt 480 ]; then
+    frame_at="640x480+$x+$((y + h - 480))"
+    y=$((y + h - 480))
+    h=480
+  fi
   [ "$w" = 640 ] && [ "$h" = 480 ] || { cp "$t/shot.png" "$picture"; return 0; }
   convert "$t/shot.png" -crop "512x448+$((x + 64))+$((y + 16))" +repage "$picture"
 }
@@ -94,9 +114,44 @@ e2e_note "decorated (title bar of $bar_colours colours), the close box ended the
 # The pointer out of the way of the next window.
 xdotool mousemove 1023 767
 
-# ---- The compositor goes away ----------------------------------------------------------------------
+# ---- The maximise box: fullscreen, and Esc back to the window -------------------------------------
 start_game
 e2e_wait_for 10 title_shown || e2e_fail "the third run shows no title"
+IFS='x+' read -r _ _ frame_x frame_y <<<"$frame_at"
+# The maximise box, second from the right: fullscreen, the whole 1024 x 768 output showing
+# the frame at 1.6 times its size. Weston gives a fullscreen window the keys after a click.
+convert "$t/title-2x.png" -sample 160% -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/title-fitted.png"
+fullscreen_title() {
+  e2e_screenshot "$t/shot.png"
+  convert "$t/shot.png" -crop 819x717+102+26 +repage -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/fitted.png"
+  local distance
+  distance=$(compare -metric RMSE "$t/fitted.png" "$t/title-fitted.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.05) }'
+}
+xdotool mousemove $((frame_x + 640 - 48)) $((frame_y - 12))
+sleep 0.3
+xdotool click 1
+e2e_wait_for 10 fullscreen_title || e2e_fail "the maximise box does not give a fullscreen title"
+keep_step "$t/shot.png" wayland-fullscreen
+xdotool mousemove 512 384
+xdotool click 1
+press Escape
+e2e_wait_for 10 title_shown || e2e_fail "Esc in fullscreen does not give back the window with the title"
+e2e_alive "$e2e_game_pid" || e2e_fail "the game ended on the way back from fullscreen"
+IFS='x+' read -r _ _ frame_x frame_y <<<"$frame_at"
+keep_step "$t/shot.png" wayland-window-again
+e2e_note "the maximise box gave fullscreen, Esc the window again (frame at $frame_at)"
+xdotool mousemove $((frame_x + 320)) $((frame_y + 240))
+xdotool click 1
+press_closing Escape
+e2e_wait_exit "$e2e_game_pid" 5
+[ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after Esc on the title, back from fullscreen"
+xdotool mousemove 1023 767
+
+
+# ---- The compositor goes away ----------------------------------------------------------------------
+start_game
+e2e_wait_for 10 title_shown || { keep_step "$t/shot.png" wayland-fourth-run; e2e_fail "the fourth run shows no title"; }
 kill "$weston_pid"
 e2e_wait_for 10 e2e_gone "$weston_pid" || e2e_fail "weston does not end on SIGTERM"
 e2e_wait_exit "$e2e_game_pid" 5
@@ -134,7 +189,7 @@ e2e_start_game "$bin" -u DISPLAY XDG_RUNTIME_DIR="$sway_runtime" WAYLAND_DISPLAY
   SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
 sway_title() {
   XDG_RUNTIME_DIR="$sway_runtime" WAYLAND_DISPLAY="$wayland_socket" grim "$t/sway.png" || return 1
-  frame_at=$(convert "$t/sway.png" -alpha off -fill white +opaque black -negate -format '%@' info:)
+  frame_at=$(black_box "$t/sway.png")
   local w h x y
   IFS='x+' read -r w h x y <<<"$frame_at"
   [ "$w" = 640 ] && [ "$h" = 480 ] || return 1

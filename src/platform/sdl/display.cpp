@@ -34,13 +34,39 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// On Wayland with libdecor's decorations, SDL 2.26 goes on calling into the decorations of
+// a window it has destroyed or remade, and crashes the game: there the run keeps its one
+// window, made for OpenGL from the start (a renderer would otherwise remake it), which a
+// close leaves standing and the next open takes up again, switching it between fullscreen
+// and a window in place. SDL destroys it as it quits.
+SDL_Window* keptWindow = nullptr;
+
+bool KeepsItsWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
   return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
                           SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
+}
+
+// Out of a maximised state first, which would otherwise come back with the window.
+SDL_Window* TakeUpKeptWindow(int width, int height, bool fullscreen) {
+  SDL_Window* window = keptWindow;
+  keptWindow = nullptr;
+  SDL_RestoreWindow(window);
+  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  if (!fullscreen) SDL_SetWindowSize(window, width, height);
+  return window;
 }
 
 // Mesa draws OpenGL on the processor where no graphics hardware is to be had (llvmpipe,
@@ -86,6 +112,8 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   if (asked && *asked) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
   }
+  // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
+  if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   const std::vector<int> drivers = DriverRenderers();
   if (fullscreen) {
     for (int driver : drivers) {
@@ -170,7 +198,8 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   CloseDisplay();
   if (!video) return false;
   const bool fullscreen = depth != 0;
-  SDL_Window* window = MakeWindow(width, height, fullscreen);
+  SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
+                                  : MakeWindow(width, height, fullscreen);
   if (!window) return Refuse(fullscreen ? "cannot open fullscreen" : "cannot open a window");
   SDL_Renderer* renderer = MakeRenderer(window, fullscreen);
   if (!renderer) {
@@ -223,7 +252,11 @@ void CloseDisplay() {
   const int held = SDL_GetWindowDisplayIndex(display.window);
   if (held >= 0) display.monitor = held;
   SDL_DestroyRenderer(display.renderer);
-  SDL_DestroyWindow(display.window);
+  if (KeepsItsWindow()) {
+    keptWindow = display.window;
+  } else {
+    SDL_DestroyWindow(display.window);
+  }
   display.renderer = nullptr;
   display.window = nullptr;
   display.windowId = 0;
