@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean web serve
 
 all: build
 
@@ -10,7 +10,8 @@ deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
+	  -DQUENDREL_WEB_SITE=$(abspath $(WEB_BUILD))/site >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -18,22 +19,45 @@ build: configure
 run: build
 	@$(BUILD)/bin/quendrel
 
-test: build
+test: build web windows-if-possible
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark and probe against the budgets: one table (docs/performance.md).
-bench: build
+bench: build web
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WINDOWS_BUILD)
 
 .PHONY: package
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Each decoder's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
+# Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz
 fuzz: deps
-	@for decoder in png wav ogg; do bash scripts/fuzz.sh $$decoder $(FUZZ_SECONDS) || exit 1; done
+	@for reader in png wav ogg script; do bash scripts/fuzz.sh $$reader $(FUZZ_SECONDS) || exit 1; done
+
+# The game as a static web page in $(WEB_BUILD)/site/ (emscripten, the libraries of
+# scripts/cross-deps.sh web, the pictures and sounds of the desktop build's generator).
+WEB_BUILD ?= build-web
+web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: build
+	@prefix=$$(bash scripts/cross-deps.sh web | tail -n 1) && \
+	  $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
+	    -DQUENDREL_CROSS_PREFIX="$$prefix" -DQUENDREL_HOST_BUILD=$(abspath $(BUILD)) >/dev/null && \
+	  $(web_env) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the site on http://127.0.0.1:8000/ with Python's standard library.
+serve:
+	@python3 scripts/serve.py $(WEB_BUILD)/site
+
+# The game for Windows, cross-built: build-windows/quendrel-windows-x64.zip (README, Windows).
+# make test builds it too, where mingw-w64 can be had, and tests it under Wine.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows windows-if-possible
+windows: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
+windows-if-possible: build
+	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS) --if-possible

@@ -14,6 +14,10 @@
 #include "platform.h"
 #include "sound.h"
 
+void StopWithError(const std::string& what) {
+  std::fprintf(stderr, "bench: %s\n", what.c_str());
+  std::exit(1);
+}
 
 namespace {
 

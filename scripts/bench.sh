@@ -197,6 +197,26 @@ row "CPU idle on the title, window, 10 s" "< 3 % of a core" "$(awk -v c="$cpu" '
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')
 row "peak resident memory, the game" "< 64 MB" "$(ms "$peak_mb") MB" "$(holds "$peak_mb < 64")"
 
+# ---- the web page, beside the desktop's figures ----------------------------------------------
+site=${QUENDREL_WEB_SITE:-$root/build-web/site}
+if [ -f "$site/index.html" ]; then
+  bash "$root/tests/web/setup.sh" "$build/tests/web" >/dev/null
+  for browser in chromium firefox; do
+    note "the page in $browser: $runs loads, then 10 s idle on the title"
+    QUENDREL_WEB_MODULES=$build/tests/web QUENDREL_WEB_SITE=$site \
+      timeout -s KILL 600 node "$root/bench/web.mjs" "$browser" "$runs" >"$tmp/web-$browser" ||
+      fail "the web bench in $browser failed"
+    web() { awk -v n="$1" '$1 == n { print $2 }' "$tmp/web-$browser"; }
+    row "web, $browser: page load to ready for the gesture" "-" "$(web load_ms) ms" -
+    row "web, $browser: gesture to first title frame" "- (desktop, exec to first frame: $(ms "$startup_window") ms)" \
+      "$(web first_frame_ms) ms" -
+    row "web, $browser: CPU idle on the title, page process, 10 s" \
+      "- (desktop window: $(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %)" "$(web idle_cpu_percent) %" -
+  done
+else
+  note "no web site in $site (make web): the web figures are left out"
+fi
+
 # ---- print ----------------------------------------------------------------------------------
 echo
 echo "Quendrel budgets on $(uname -m), $cores cores, medians of $runs runs"

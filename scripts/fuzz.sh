@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# Fuzzes one of the game's decoders with libFuzzer for a while, starting from the game's own
-# pictures and sounds. The clang build tree is build/fuzzing (QUENDREL_FUZZ_BUILD overrides
+# Fuzzes one of the game's readers with libFuzzer for a while, starting from the game's own
+# pictures and sounds, or from the example scripts in fuzz/scripts/. The clang build tree is build/fuzzing (QUENDREL_FUZZ_BUILD overrides
 # it); an input that crashes is kept in its crashes/ for replaying: build/fuzzing/fuzz/fuzz_T FILE.
-# Usage: scripts/fuzz.sh png|wav|ogg SECONDS
+# Usage: scripts/fuzz.sh png|wav|ogg|script SECONDS
 set -euo pipefail
 
-usage() { echo "usage: scripts/fuzz.sh png|wav|ogg SECONDS" >&2; exit 2; }
+usage() { echo "usage: scripts/fuzz.sh png|wav|ogg|script SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 target=$1 seconds=$2
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || usage
 # The music is long: its first 32 KiB hold the headers and plenty of audio packets.
-case $target in
-  png) seeds="gfx/*.png" max_len=16384 ;;
-  wav) seeds="sfx/*.wav" max_len=8192 ;;
-  ogg) seeds="sfx/*.ogg" max_len=32768 ;;
-  *) usage ;;
-esac
-
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUENDREL_FUZZ_BUILD:-$root/build/fuzzing}
+case $target in
+  png) seeds="$build/bin/gfx/*.png" max_len=16384 ;;
+  wav) seeds="$build/bin/sfx/*.wav" max_len=8192 ;;
+  ogg) seeds="$build/bin/sfx/*.ogg" max_len=32768 ;;
+  script) seeds="$root/fuzz/scripts/*.txt" max_len=4096 ;;
+  *) usage ;;
+esac
 mkdir -p "$build"
 
 # Several runs may start at once (ctest -j): one configures and builds, the others wait.
@@ -30,14 +30,14 @@ mkdir -p "$build"
       -DQUENDREL_FUZZ=ON -DQUENDREL_WERROR=ON -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >"$build/configure.log" 2>&1 ||
       { cat "$build/configure.log" >&2; exit 1; }
   fi
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_png fuzz_wav fuzz_ogg game_assets \
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_png fuzz_wav fuzz_ogg fuzz_script game_assets \
     >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 } 9>"$build/.fuzz-build.lock"
 
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-fuzz-$target.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
 trap 'exit 130' INT TERM
-(cd "$build/bin" && cp $seeds "$corpus/")
+cp $seeds "$corpus/"
 
 crashes=$build/crashes
 mkdir -p "$crashes"

@@ -1,5 +1,7 @@
 #include "assets/catalogue.h"
 
+#include <iterator>
+
 #include "shell/game_state.h"
 
 namespace {
@@ -13,24 +15,52 @@ Handle Required(Handle handle) {
 
 }  // namespace
 
-void LoadImages(int smooth) {
-  for (ImageHandle* image : {&game.imgTitle, &game.imgGlare, &game.imgPlay, &game.imgRing,
-                             &game.imgSkull, &game.imgCups, &game.imgFont, &game.imgEnd}) {
-    image->reset();
-  }
+namespace {
+
+// The eight pictures in the order they load; a strip gives its cells, a centred picture
+// turns about its middle.
+struct PictureEntry {
+  ImageHandle GameState::*handle;
+  const char* path;
+  int cellWidth = 0, cellHeight = 0, cells = 0;
+  bool centred = false;
+};
+const PictureEntry pictures[] = {
+    {&GameState::imgTitle, "gfx/title.png"},
+    {&GameState::imgGlare, "gfx/glare.png", 7, 7, 3, true},
+    {&GameState::imgPlay, "gfx/play.png"},
+    {&GameState::imgRing, "gfx/ring.png"},
+    {&GameState::imgSkull, "gfx/skull.png", 0, 0, 0, true},
+    {&GameState::imgCups, "gfx/cups.png"},
+    {&GameState::imgFont, "gfx/font.png", 7, 8, 11},
+    {&GameState::imgEnd, "gfx/end.png"},
+};
+
+}  // namespace
+
+bool LoadImages(int smooth) {
+  // At start-up the game cannot go on without its pictures. A reload (F1) that fails keeps
+  // the pictures in use: one of them damaged or gone since start-up must not end a game in
+  // progress. Until the new set is whole, the old one stays.
+  const bool reloading = game.imgTitle != nullptr;
   SetMaskColour(255, 0, 255);
   int flags = smooth == 0 ? imageMasked : imageMasked | imageFiltered | imageMipmapped;
 
-  game.imgTitle = Required(LoadPicture("gfx/title.png", flags));
-  game.imgGlare = Required(LoadStrip("gfx/glare.png", 7, 7, 0, 3, flags));
-  CentreHandle(game.imgGlare);
-  game.imgPlay = Required(LoadPicture("gfx/play.png", flags));
-  game.imgRing = Required(LoadPicture("gfx/ring.png", flags));
-  game.imgSkull = Required(LoadPicture("gfx/skull.png", flags));
-  CentreHandle(game.imgSkull);
-  game.imgCups = Required(LoadPicture("gfx/cups.png", flags));
-  game.imgFont = Required(LoadStrip("gfx/font.png", 7, 8, 0, 11, flags));
-  game.imgEnd = Required(LoadPicture("gfx/end.png", flags));
+  ImageHandle loaded[std::size(pictures)];
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    const PictureEntry& entry = pictures[i];
+    loaded[i] = entry.cells ? LoadStrip(entry.path, entry.cellWidth, entry.cellHeight, 0,
+                                        entry.cells, flags)
+                            : LoadPicture(entry.path, flags);
+    if (!loaded[i]) {
+      if (!reloading) StopWithError(LoadError());
+      ReportProblem("cannot reload the pictures: " + LoadError());
+      return false;
+    }
+    if (entry.centred) CentreHandle(loaded[i]);
+  }
+  for (size_t i = 0; i < std::size(pictures); ++i) game.*pictures[i].handle = std::move(loaded[i]);
+  return true;
 }
 
 void LoadSounds() {

@@ -6,7 +6,9 @@
 #include "platform.h"
 
 // Loads (or reloads) all eight pictures, crisp when smooth is 0, smoothed otherwise.
-void LoadImages(int smooth);
+// At start-up a picture that cannot be loaded stops the game. A reload that fails says so
+// on standard error, keeps the pictures in use and gives false.
+bool LoadImages(int smooth);
 // Loads the three music tracks (looping) and the four effects, in catalogue order.
 void LoadSounds();
 // The first start of the title music, on a new channel.

@@ -1,20 +1,19 @@
-// The mixer: every playing channel resampled to the device rate and summed.
+// The mixer: every playing channel resampled to the device rate, set at its level, summed
+// and limited.
 #include "mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int fractionBits = 32;
 constexpr uint64_t fractionMask = (uint64_t{1} << fractionBits) - 1;
+constexpr float fullScale = 32767.0f;
 
 bool Playable(const SoundHandle& sound) {
   return sound && sound->rate > 0 && (sound->channels == 1 || sound->channels == 2) &&
          sound->FrameCount() > 0;
-}
-
-void DropStopped(std::vector<ChannelHandle>& active) {
-  std::erase_if(active, [](const ChannelHandle& c) { return !c->playing; });
 }
 
 int32_t Between(int32_t from, int32_t to, uint64_t fraction) {
@@ -22,45 +21,128 @@ int32_t Between(int32_t from, int32_t to, uint64_t fraction) {
                                       static_cast<int64_t>(fraction)) >> fractionBits);
 }
 
-// Adds the channel's next frames into sum (stereo pairs) and advances it.
-void MixChannel(Channel& channel, int deviceRate, int32_t* sum, int frames) {
-  const Sound& sound = *channel.sound;
+// A gain that moves by step each frame and stays within 0 and 1: a fade in or out.
+struct Ramp {
+  float level;  // the sound's own gain
+  float at = 1.0f;
+  float step = 0.0f;
+};
+
+// Adds up to frames of the sound from position into sum (stereo pairs), scaled by the ramp,
+// and advances position. Gives false when a sound that does not loop has ended.
+bool MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ramp& ramp,
+              float* sum, int frames) {
   const size_t length = sound.FrameCount();
   const uint64_t end = static_cast<uint64_t>(length) << fractionBits;
   const uint64_t step = (static_cast<uint64_t>(sound.rate) << fractionBits) /
                         static_cast<uint64_t>(deviceRate);
   const int16_t* samples = sound.samples.data();
   const bool stereo = sound.channels == 2;
-  uint64_t position = channel.position;
+  float fade = ramp.at;
   for (int i = 0; i < frames; ++i) {
     const size_t at = static_cast<size_t>(position >> fractionBits);
     // The frame after the last is the first again for a loop; a sound that ends holds its
     // last frame for the final fraction.
     const size_t next = at + 1 < length ? at + 1 : sound.loops ? 0 : at;
     const uint64_t fraction = position & fractionMask;
+    const float gain = ramp.level * fade;
     if (stereo) {
-      sum[2 * i] += Between(samples[2 * at], samples[2 * next], fraction);
-      sum[2 * i + 1] += Between(samples[2 * at + 1], samples[2 * next + 1], fraction);
+      sum[2 * i] += gain * static_cast<float>(Between(samples[2 * at], samples[2 * next], fraction));
+      sum[2 * i + 1] +=
+          gain * static_cast<float>(Between(samples[2 * at + 1], samples[2 * next + 1], fraction));
     } else {
-      const int32_t value = Between(samples[at], samples[next], fraction);
+      const float value = gain * static_cast<float>(Between(samples[at], samples[next], fraction));
       sum[2 * i] += value;
       sum[2 * i + 1] += value;
     }
+    fade = std::clamp(fade + ramp.step, 0.0f, 1.0f);
     position += step;
     if (position >= end) {
-      if (!sound.loops) {
-        channel.playing = false;
-        break;
-      }
+      if (!sound.loops) return false;
       position %= end;
     }
   }
-  channel.position = position;
+  return true;
 }
 
 }  // namespace
 
-Mixer::Mixer(int deviceRate) : deviceRate_(deviceRate) { active_.reserve(32); }
+MixLevels GameMixLevels() {
+  MixLevels levels;
+  levels.music = 0.631f;    // -4 dB
+  levels.effects = 0.891f;  // -1 dB
+  levels.fadeFrames = 176;  // 4 ms
+  levels.ceiling = 0.891f;  // -1 dBFS
+  levels.lookAheadFrames = 64;
+  levels.releaseFrames = 2646;  // 60 ms
+  return levels;
+}
+
+// ---- the limiter ----------------------------------------------------------------------
+
+void Mixer::Limiter::Reset(const MixLevels& levels) {
+  ceiling_ = levels.ceiling * fullScale;
+  span_ = std::max(0, levels.lookAheadFrames) + 1;
+  recovery_ = 1.0f - std::exp(-1.0f / static_cast<float>(std::max(1, levels.releaseFrames)));
+  delayed_.assign(static_cast<size_t>(span_) * 2, 0.0f);
+  needs_.assign(static_cast<size_t>(span_), 1.0f);
+  window_.assign(static_cast<size_t>(span_), 1.0f);
+  needSum_ = span_;
+  held_ = 1.0f;
+  at_ = 0;
+}
+
+void Mixer::Limiter::Process(float* frames, int count) {
+  for (int i = 0; i < count; ++i) {
+    float* frame = frames + 2 * i;
+    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+    window_[static_cast<size_t>(at_)] = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    const float least = *std::min_element(window_.begin(), window_.end());
+    held_ = std::min(least, held_ + (1.0f - held_) * recovery_);
+    if (held_ > 0.999999f) held_ = 1.0f;
+    float& need = needs_[static_cast<size_t>(at_)];
+    needSum_ += static_cast<double>(held_) - static_cast<double>(need);
+    need = held_;
+    // A quiet stretch puts the sum back to exactly all ones, so rounding never builds up.
+    if (held_ == 1.0f && needSum_ != span_ &&
+        std::all_of(needs_.begin(), needs_.end(), [](float n) { return n == 1.0f; })) {
+      needSum_ = span_;
+    }
+    const float gain = static_cast<float>(needSum_ / span_);
+
+    const size_t in = 2 * static_cast<size_t>(at_);
+    delayed_[in] = frame[0];
+    delayed_[in + 1] = frame[1];
+    at_ = (at_ + 1) % span_;
+    const size_t out = 2 * static_cast<size_t>(at_);  // the frame written span_ - 1 ago
+    frame[0] = delayed_[out] * gain;
+    frame[1] = delayed_[out + 1] * gain;
+  }
+}
+
+// ---- the channels ---------------------------------------------------------------------
+
+Mixer::Mixer(int deviceRate, const MixLevels& levels) : deviceRate_(deviceRate), levels_(levels) {
+  active_.reserve(32);
+  tails_.reserve(32);
+  limiter_.Reset(levels_);
+}
+
+namespace {
+
+void DropStopped(std::vector<ChannelHandle>& active) {
+  std::erase_if(active, [](const ChannelHandle& c) { return !c->playing; });
+}
+
+}  // namespace
+
+void Mixer::StartTail(Channel& channel) {
+  if (levels_.fadeFrames <= 0 || !channel.playing) return;
+  std::erase_if(tails_, [](const Tail& t) { return t.left <= 0; });
+  // A channel still fading in dies away from the level it has reached.
+  const int from = std::min(levels_.fadeFrames, channel.faded);
+  if (from > 0) tails_.push_back(Tail{channel.sound, channel.position, from});
+}
 
 void Mixer::SetDeviceRate(int rate) {
   std::lock_guard<std::mutex> hold(lock_);
@@ -68,6 +150,8 @@ void Mixer::SetDeviceRate(int rate) {
   if (rate > 0) return;
   for (const ChannelHandle& channel : active_) channel->playing = false;
   active_.clear();
+  tails_.clear();
+  limiter_.Reset(levels_);
 }
 
 ChannelHandle Mixer::NewChannel() {
@@ -83,8 +167,10 @@ void Mixer::Start(const ChannelHandle& channel, const SoundHandle& sound) {
   if (deviceRate_ <= 0) return;
   DropStopped(active_);
   const bool wasActive = channel->playing;
+  StartTail(*channel);
   channel->sound = sound;
   channel->position = 0;
+  channel->faded = levels_.fadeFrames > 0 ? 0 : 1;
   channel->playing = Playable(sound);
   if (channel->playing && !wasActive) active_.push_back(channel);
   if (!channel->playing && wasActive) DropStopped(active_);
@@ -93,6 +179,7 @@ void Mixer::Start(const ChannelHandle& channel, const SoundHandle& sound) {
 void Mixer::Stop(const ChannelHandle& channel) {
   if (!channel) return;
   std::lock_guard<std::mutex> hold(lock_);
+  StartTail(*channel);
   channel->playing = false;
   DropStopped(active_);
 }
@@ -101,12 +188,16 @@ bool Mixer::Playing(const ChannelHandle& channel) {
   if (!channel) return false;
   std::lock_guard<std::mutex> hold(lock_);
   DropStopped(active_);
+  std::erase_if(tails_, [](const Tail& t) { return t.left <= 0; });
   return channel->playing;
 }
 
 void Mixer::StopAll() {
   std::lock_guard<std::mutex> hold(lock_);
-  for (const ChannelHandle& channel : active_) channel->playing = false;
+  for (const ChannelHandle& channel : active_) {
+    StartTail(*channel);
+    channel->playing = false;
+  }
   active_.clear();
 }
 
@@ -115,13 +206,33 @@ void Mixer::Mix(int16_t* out, int frames) {
   const size_t values = static_cast<size_t>(frames) * 2;
   std::lock_guard<std::mutex> hold(lock_);
   if (sum_.size() < values) sum_.resize(values);
-  std::fill_n(sum_.begin(), values, 0);
+  std::fill_n(sum_.begin(), values, 0.0f);
   if (deviceRate_ > 0) {
-    for (const ChannelHandle& channel : active_) {
-      if (channel->playing) MixChannel(*channel, deviceRate_, sum_.data(), frames);
+    const float fadeStep = levels_.fadeFrames > 0 ? 1.0f / static_cast<float>(levels_.fadeFrames) : 0.0f;
+    for (const ChannelHandle& handle : active_) {
+      Channel& channel = *handle;
+      if (!channel.playing) continue;
+      const Sound& sound = *channel.sound;
+      Ramp ramp{sound.loops ? levels_.music : levels_.effects};
+      if (levels_.fadeFrames > 0 && channel.faded < levels_.fadeFrames) {
+        ramp.at = static_cast<float>(channel.faded) * fadeStep;
+        ramp.step = fadeStep;
+        channel.faded = std::min(levels_.fadeFrames, channel.faded + frames);
+      }
+      channel.playing = MixSound(sound, channel.position, deviceRate_, ramp, sum_.data(), frames);
+    }
+    for (Tail& tail : tails_) {
+      if (tail.left <= 0) continue;
+      const Sound& sound = *tail.sound;
+      const Ramp ramp{sound.loops ? levels_.music : levels_.effects,
+                      static_cast<float>(tail.left) * fadeStep, -fadeStep};
+      const int heard = std::min(frames, tail.left);
+      const bool goesOn = MixSound(sound, tail.position, deviceRate_, ramp, sum_.data(), heard);
+      tail.left = goesOn ? tail.left - heard : 0;
     }
   }
+  limiter_.Process(sum_.data(), frames);
   for (size_t i = 0; i < values; ++i) {
-    out[i] = static_cast<int16_t>(std::clamp(sum_[i], int32_t{-32768}, int32_t{32767}));
+    out[i] = static_cast<int16_t>(std::clamp(std::lround(sum_[i]), -32767L, 32767L));
   }
 }

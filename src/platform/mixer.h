@@ -16,12 +16,33 @@ struct Channel {
   SoundHandle sound;
   bool playing = false;
   uint64_t position = 0;  // source frames, 32.32 fixed point
+  int faded = 0;          // frames of its fade-in heard so far
 };
+
+// How the mixer sets the sounds against each other and keeps their sum in range.
+struct MixLevels {
+  float music = 1.0f;    // gain of looping sounds
+  float effects = 1.0f;  // gain of sounds played once
+  // A sound starts from silence and a stopped one dies away, each over this many device
+  // frames, so that neither makes a step in the waveform.
+  int fadeFrames = 0;
+  // The sum never passes the ceiling (a share of full scale): the limiter sees this many
+  // frames ahead, so it lowers the gain smoothly before a loud moment instead of cutting
+  // the moment's peaks off. The output comes this many frames late.
+  float ceiling = 1.0f;
+  int lookAheadFrames = 0;
+  int releaseFrames = 1;  // time constant of the gain's return after a loud moment
+};
+
+// The game's mix at 44.1 kHz: the music 4 dB down and the effects 1 dB down, so that an
+// effect stands over the music and the two together seldom reach the ceiling at -1 dBFS;
+// fades of 4 ms and a look-ahead of 1.5 ms, both too short to be heard as such.
+MixLevels GameMixLevels();
 
 class Mixer {
  public:
   // deviceRate 0: no audio device; channels never play and Mix is never called.
-  explicit Mixer(int deviceRate = 0);
+  explicit Mixer(int deviceRate = 0, const MixLevels& levels = GameMixLevels());
 
   int DeviceRate() const { return deviceRate_; }
   void SetDeviceRate(int rate);
@@ -29,22 +50,57 @@ class Mixer {
   ChannelHandle NewChannel();
   // Starts the sound from its beginning on the channel (unless there is no device).
   void Start(const ChannelHandle& channel, const SoundHandle& sound);
+  // The channel stops playing at once; what it played dies away over the fade.
   void Stop(const ChannelHandle& channel);
   bool Playing(const ChannelHandle& channel);
   void StopAll();
 
   // Fills frames stereo frames (interleaved left, right) with the sum of all playing
-  // channels, resampled to the device rate and clipped to 16 bits. A sound that ends
-  // stops its channel; a looping one wraps to its start.
+  // channels, resampled to the device rate, each at its level, and limited to the
+  // ceiling. A sound that ends stops its channel; a looping one wraps to its start.
   void Mix(int16_t* out, int frames);
 
  private:
+  // A stopped channel's sound, heard on for the rest of its fade.
+  struct Tail {
+    SoundHandle sound;
+    uint64_t position = 0;
+    int left = 0;  // frames of the fade to go
+  };
+
+  // A look-ahead limiter. Each frame needs a gain that keeps it under the ceiling. The gain
+  // applied to a frame leaving the delay line is the smallest need over the frames still in
+  // it, averaged over the look-ahead: the average of values that are each no larger than
+  // the leaving frame's need is no larger either, so no frame passes the ceiling, and the
+  // gain moves in straight ramps rather than jumps.
+  class Limiter {
+   public:
+    void Reset(const MixLevels& levels);
+    void Process(float* frames, int count);
+
+   private:
+    float ceiling_ = 1.0f;
+    int span_ = 1;  // look-ahead frames + 1
+    float recovery_ = 0.0f;
+    std::vector<float> delayed_;  // stereo frames, a ring of span_
+    std::vector<float> needs_;    // the smallest recent need, a ring of span_
+    double needSum_ = 0;
+    float held_ = 1.0f;  // the smallest need in the window, returning towards 1
+    std::vector<float> window_;  // each frame's own need, a ring of span_
+    int at_ = 0;
+  };
+
+  void StartTail(Channel& channel);
+
   std::mutex lock_;
   int deviceRate_;
+  MixLevels levels_;
   int nextId_ = 1;
   // Channels started and not yet stopped by the game thread. A sound that ends in Mix only
   // clears playing; the game thread's next call drops the channel, so no channel or sound
-  // is freed on the device's thread.
+  // is freed on the device's thread. Finished tails are dropped the same way.
   std::vector<ChannelHandle> active_;
-  std::vector<int32_t> sum_;
+  std::vector<Tail> tails_;
+  std::vector<float> sum_;
+  Limiter limiter_;
 };

@@ -2,6 +2,7 @@
 #include "picture.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -19,19 +20,36 @@ struct PngReader {
   const uint8_t* data = nullptr;
   size_t size = 0;
   size_t offset = 0;
+  png_uint_32 height = 0;
+  bool readingRows = false;
+  bool rowsDone = false;
+  bool outOfMemory = false;
   char message[160] = {};
 };
 
 [[noreturn]] void Fail(png_structp png, png_const_charp message) {
   auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
   std::snprintf(reader->message, sizeof reader->message, "%s", message ? message : "corrupt PNG");
+  reader->outOfMemory = message && std::strcmp(message, "Out of memory") == 0;
   png_longjmp(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Once the last row is in, libpng goes on to inflate whatever image data is left, only to
+// check it: gigabytes of zeros can hide in a small file. That is not read; the chunks after
+// the rows are checked without it (CheckChunksAfterRows).
+bool EveryRowIsIn(png_structp png, const PngReader& reader) {
+  if (!reader.readingRows) return false;
+  return png_get_current_pass_number(png) >= 7 || png_get_current_row_number(png) >= reader.height;
+}
+
 void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
   auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (EveryRowIsIn(png, *reader)) {
+    reader->rowsDone = true;
+    png_longjmp(png, 1);
+  }
   if (length > reader->size - reader->offset) png_error(png, "truncated");
   std::memcpy(out, reader->data + reader->offset, length);
   reader->offset += length;
@@ -79,10 +97,41 @@ bool ReadHeader(PngReader& r, PngHeader& header) {
 }
 
 bool ReadImage(PngReader& r, png_bytep* rows) {
-  if (setjmp(png_jmpbuf(r.png))) return false;
+  if (setjmp(png_jmpbuf(r.png))) return r.rowsDone;
+  r.readingRows = true;
   png_read_image(r.png, rows);
-  png_read_end(r.png, nullptr);
   return true;
+}
+
+uint32_t Big32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Once the rows are read, what follows them is walked chunk by chunk rather than decoded.
+// The file must still be whole up to its IEND, and no critical chunk that libpng has not
+// finished checking may be damaged.
+bool CheckChunksAfterRows(PngReader& r) {
+  for (size_t at = 8;;) {
+    if (r.size - at < 12) break;
+    const size_t length = Big32(r.data + at);
+    if (length > r.size - at - 12) break;
+    const uint8_t* type = r.data + at + 4;
+    const size_t end = at + 12 + length;
+    const bool critical = (type[0] & 0x20) == 0;
+    if (end > r.offset && critical) {
+      const auto crc = static_cast<uint32_t>(crc32(0, type, static_cast<uInt>(4 + length)));
+      if (crc != Big32(r.data + end - 4)) {
+        std::snprintf(r.message, sizeof r.message, "%.4s: CRC error",
+                      reinterpret_cast<const char*>(type));
+        return false;
+      }
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    at = end;
+  }
+  std::snprintf(r.message, sizeof r.message, "truncated");
+  return false;
 }
 
 class ReaderGuard {
@@ -112,19 +161,14 @@ bool DecodePng(const uint8_t* data, size_t size, Pixels& out, std::string& error
   r.size = size;
   r.offset = 8;
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, Fail, IgnoreWarning);
-  if (!r.png) {
-    error = "out of memory";
-    return false;
-  }
+  if (!r.png) throw std::bad_alloc();
   ReaderGuard guard(r);
   r.info = png_create_info_struct(r.png);
-  if (!r.info) {
-    error = "out of memory";
-    return false;
-  }
+  if (!r.info) throw std::bad_alloc();
 
   PngHeader header;
   if (!ReadHeader(r, header)) {
+    if (r.outOfMemory) throw std::bad_alloc();
     error = r.message;
     return false;
   }
@@ -133,17 +177,13 @@ bool DecodePng(const uint8_t* data, size_t size, Pixels& out, std::string& error
   pixels.width = static_cast<int>(header.width);
   pixels.height = static_cast<int>(header.height);
   pixels.hasAlpha = header.hasAlpha;
-  std::vector<png_bytep> rows;
-  try {
-    pixels.rgba.resize(static_cast<size_t>(header.width) * header.height * 4);
-    rows.resize(header.height);
-  } catch (const std::bad_alloc&) {
-    error = "out of memory";
-    return false;
-  }
+  r.height = header.height;
+  pixels.rgba.resize(static_cast<size_t>(header.width) * header.height * 4);
+  std::vector<png_bytep> rows(header.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.rgba.data() + y * header.width * 4;
 
-  if (!ReadImage(r, rows.data())) {
+  if (!ReadImage(r, rows.data()) || !CheckChunksAfterRows(r)) {
+    if (r.outOfMemory) throw std::bad_alloc();
     error = r.message;
     return false;
   }

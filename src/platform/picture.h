@@ -20,7 +20,8 @@ struct Pixels {
 inline constexpr int maxPictureSide = 8192;
 
 // Decodes a whole PNG from memory. On failure gives false and a short reason
-// ("not a PNG file", "truncated", "too large: 9000 x 9000", ...).
+// ("not a PNG file", "truncated", "too large: 9000 x 9000", ...); memory that runs out
+// throws std::bad_alloc.
 bool DecodePng(const uint8_t* data, size_t size, Pixels& out, std::string& error);
 
 // For a picture without alpha: pixels of exactly (red, green, blue) get alpha 0 and take

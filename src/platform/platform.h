@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Pictures, sounds and channels are shared references: a handle holds one, storing a
 // new object releases the old one, and an empty handle refers to nothing.
@@ -40,6 +41,13 @@ void SelectDrawingDriver(int defaultFlags);
 // "quendrel: WHAT" on standard error, a message box where a display can be had, exit
 // status 1. Called during start-up, or inside a frame (F1's reload, a display change).
 [[noreturn]] void StopWithError(const std::string& what);
+// Memory ran out: StopWithError with "out of memory while DOING SUBJECT" ("while loading
+// gfx/title.png"). Called where std::bad_alloc is caught on the main thread, before
+// anything else is asked of the memory.
+[[noreturn]] void StopOutOfMemory(std::string_view doing, std::string_view subject = {});
+// Something went wrong that the game plays on through: one line "quendrel: WHAT" on
+// standard error.
+void ReportProblem(const std::string& what);
 
 // ---- time and chance ----------------------------------------------------------------
 

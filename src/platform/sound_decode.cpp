@@ -34,9 +34,13 @@ struct WavFormat {
   uint16_t bits = 0;
 };
 
+constexpr uint16_t wavPcm = 1, wavFloat = 3, wavExtensible = 0xfffe;
+
 bool Supported(const WavFormat& f, std::string& error) {
   const std::string unsupported = "unsupported WAV format: ";
-  if (f.tag != 1) {
+  if (f.tag == wavFloat) return Refuse(error, unsupported + std::to_string(f.bits) + "-bit float");
+  if (f.tag == wavExtensible) return Refuse(error, unsupported + "extensible");
+  if (f.tag != wavPcm) {
     return Refuse(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
   }
   if (f.bits != 8 && f.bits != 16) {
@@ -202,6 +206,7 @@ struct OggDecoding::Stream {
   OggVorbis_File file{};
   bool opened = false;
   ogg_int64_t start = 0;      // the stream's first sample position
+  size_t total = 0;           // the frames it says it holds, 0 when it does not say
   int pagesFetched = 0;
   size_t beforeLastPage = 0;  // samples decoded when the most recent page was fetched
 
@@ -224,7 +229,7 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   if (!CheckLinks(s.file, channels_, rate_, error)) return false;
   const ogg_int64_t total = ov_pcm_total(&s.file, -1);
   if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
-  if (total > 0) samples_.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels_));
+  s.total = total > 0 ? static_cast<size_t>(total) : 0;
   s.start = ov_pcm_tell(&s.file);
 
   // A damaged first page of sound is dropped without a hole; the position then jumps at
@@ -243,12 +248,18 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
     }
   }
   if (samples_.empty()) return Refuse(error, "no audio data");
-  if (finished_) stream_.reset();
+  if (finished_) {
+    samples_.shrink_to_fit();
+    stream_.reset();
+  }
   return true;
 }
 
 // Damage this far in keeps what came before it; so does a stream longer than it says.
+// The samples are given room for the whole length the stream states once, here, so that
+// a track holds no more memory than its samples take.
 void OggDecoding::Finish() {
+  if (!finished_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
   while (!finished_) {
     switch (DecodeStep()) {
       case Step::decoded: break;
@@ -263,21 +274,24 @@ void OggDecoding::Finish() {
         break;
     }
   }
+  // A stream that ends short of its stated length, or never stated one.
+  samples_.shrink_to_fit();
   stream_.reset();
 }
 
-// Reads one packet's worth of samples straight into their place at the end of samples_.
+// Reads one packet's worth of samples and puts them at the end of samples_.
 OggDecoding::Step OggDecoding::DecodeStep() {
   Stream& s = *stream_;
   constexpr size_t blockSamples = 4096;
+  int16_t block[blockSamples];
   const size_t had = samples_.size();
-  samples_.resize(had + blockSamples);
   const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
   int link = 0;
-  const long got = ov_read(&s.file, reinterpret_cast<char*>(samples_.data() + had),
-                           static_cast<int>(blockSamples * sizeof(int16_t)),
+  const long got = ov_read(&s.file, reinterpret_cast<char*>(block), static_cast<int>(sizeof block),
                            std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
-  samples_.resize(had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0));
+  if (got > 0) {
+    samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
+  }
   if (ov_raw_tell(&s.file) != pageEnd) {
     ++s.pagesFetched;
     s.beforeLastPage = had;

@@ -37,7 +37,12 @@ void RunScreen() {
 
 bool RunFrame() {
   SetOrigin(64.0f, 16.0f);
-  while (AppSuspended()) Delay(10);
+  // While the game is away it still hears a close (the task bar's close, the desktop
+  // logging out, Ctrl+C in the terminal): the program ends at once, as no frame is drawn.
+  while (AppSuspended()) {
+    if (CloseRequested()) EndProgram(0);
+    Delay(10);
+  }
   RunScreen();
   HandleEvents();
   HandleKeys();

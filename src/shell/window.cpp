@@ -73,8 +73,8 @@ void HandleKeys() {
   }
 
   if (KeyHits(keyF1) != 0) {
-    game.smoothImages = game.smoothImages == 0 ? 1 : 0;
-    LoadImages(game.smoothImages);
+    const int32_t smooth = game.smoothImages == 0 ? 1 : 0;
+    if (LoadImages(smooth)) game.smoothImages = smooth;
     FlushKeys();
   }
 }

@@ -7,13 +7,16 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "crisp_pixels.h"
 #include "picture.h"
+#include "runner.h"
 
 namespace {
 
@@ -66,36 +69,46 @@ struct SkullDraw {
   int angle;  // degrees, clockwise
 };
 
-// One draw per update, from the drop to the landing frame.
-std::vector<SkullDraw> Fall(int firstTurn, int thirdTurn, int spin) {
-  float y = 90.0f, speed = 3.0f;
-  int x = 258, phase = 0, direction = -1, angle = 0;
-  std::vector<SkullDraw> draws;
-  for (;;) {
-    draws.push_back({x, static_cast<int>(y), angle});
-    angle += spin == 0 ? 5 : -5;
-    if (direction == 0) x -= 1;
-    if (direction == 1) x += 1;
-    if (y >= 105.0f && phase == 0) {
-      direction = firstTurn;
-      phase = 1;
-      speed = -3.0f;
-    } else if (y >= 150.0f && phase == 1) {
-      phase = 2;
-      speed = -3.0f;
-    } else if (y >= 220.0f && phase == 2) {
-      direction = thirdTurn;
-      phase = 3;
-      speed = -3.0f;
+// The skull's courses as the headless game traces them, keyed by (first turn, third turn,
+// spin): one draw per update, from the drop to the landing frame. The turns and the spin
+// come from the random sequence, so runs with several start-up clocks cover all eight.
+std::map<std::tuple<int, int, int>, std::vector<SkullDraw>> TracedFalls() {
+  std::map<std::tuple<int, int, int>, std::vector<SkullDraw>> falls;
+  std::string script = "frame 1\npress space\nframe 2\n";
+  for (int round = 0; round < 8; ++round) script += "press enter\nframe 200\n";
+  for (int ticks = 1000; ticks < 1040 && falls.size() < 8; ++ticks) {
+    const GameRun run = RunGame(script, {"--ticks", std::to_string(ticks)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<SkullDraw> fall;
+    int64_t lastFrame = -1;
+    auto finish = [&] {
+      if (fall.size() < 3) return;
+      const int spin = fall[1].angle < fall[0].angle ? 1 : 0;
+      const int first = fall[20].x > fall[0].x ? 1 : 0;
+      const int third = fall.back().x > fall[fall.size() - 2].x ? 1 : 0;
+      falls.emplace(std::tuple{first, third, spin}, fall);
+    };
+    for (const TraceLine& line : run.Words("draw")) {
+      if (line.fields.size() < 7 || line.fields[0] != "gfx/skull.png") continue;
+      if (line.frame != lastFrame + 1) {
+        finish();
+        fall.clear();
+      }
+      lastFrame = line.frame;
+      fall.push_back({std::stoi(line.fields[2]), std::stoi(line.fields[3]),
+                      static_cast<int>(std::lround(std::stod(line.fields[6])))});
     }
-    if (speed >= 3.0f)
-      speed = 3.0f;
-    else
-      speed += 0.15f;
-    if (y >= 320.0f) break;
-    y += speed;
+    finish();
   }
-  return draws;
+  return falls;
+}
+
+std::vector<SkullDraw> Fall(int firstTurn, int thirdTurn, int spin) {
+  static const auto falls = TracedFalls();
+  auto found = falls.find({firstTurn, thirdTurn, spin});
+  EXPECT_NE(found, falls.end()) << "no traced fall turning " << firstTurn << thirdTurn
+                                << " spinning " << spin;
+  return found == falls.end() ? std::vector<SkullDraw>{} : found->second;
 }
 
 // Every course the skull can take: both turns and both spins.
@@ -132,13 +145,26 @@ std::vector<FramePixel> SkullPixels(const Pixels& skull, const SkullDraw& draw) 
   return Covered(skull, draw.x, draw.y, 8.0, 8.0, draw.angle);
 }
 
+// The same, turned as crisp drawing turns it (edge-aware, sampled at the frame's pixels).
+std::vector<FramePixel> CrispSkullPixels(const Pixels& skull, const SkullDraw& draw) {
+  const TurnedPixels turned =
+      Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 2);
+  std::vector<FramePixel> covered;
+  for (int y = 0; y < turned.pixels.height; ++y)
+    for (int x = 0; x < turned.pixels.width; ++x)
+      if (Opaque(turned.pixels, x, y))
+        covered.push_back({draw.x + x - static_cast<int>(turned.handleX),
+                           draw.y + y - static_cast<int>(turned.handleY)});
+  return covered;
+}
+
 // Board picture pixel under a frame pixel (the board is drawn at scale 2 from the origin).
 Rgb BoardAt(const Pixels& board, FramePixel f) { return At(board, f.x / 2, f.y / 2); }
 
 constexpr int cupsFrameX = 18, cupsFrameY = 294;  // where the play screen draws the cups
 constexpr int ringXs[] = {40, 168, 264, 392};      // frame x of the ring for each cup
 constexpr int ringFrameY = 280;
-constexpr double cupCentresOnBoard[] = {38.0, 105.5, 152.5, 220.0};
+constexpr double cupCentresOnBoard[] = {40.0, 105.5, 152.5, 218.0};
 
 // ---- Files, sizes and cells ---------------------------------------------------------------
 
@@ -246,6 +272,9 @@ TEST(Skull, FallsTheWayTheBoardWasDrawnFor) {
 }
 
 TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
+  // As SDL turns a picture (the nearest pixel under each frame pixel's centre), and as the
+  // crisp drawing turns it.
+  for (auto pixelsOf : {SkullPixels, CrispSkullPixels}) {
   Pixels board = Read("gfx/play.png");
   Pixels skull = ReadSprite("gfx/skull.png");
   struct Bounce {
@@ -257,8 +286,9 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
     for (const Bounce& bounce : bounces) {
       SkullDraw draw = Fall(first, third, spin)[bounce.update];
       SCOPED_TRACE(testing::Message() << "bounce at frame (" << draw.x << ", " << draw.y
-                                      << ") turned " << draw.angle << " degrees");
-      std::vector<FramePixel> pixels = SkullPixels(skull, draw);
+                                      << ") turned " << draw.angle << " degrees"
+                                      << (pixelsOf == CrispSkullPixels ? ", crisp" : ""));
+      std::vector<FramePixel> pixels = pixelsOf(skull, draw);
       int lowest = -1;
       for (FramePixel f : pixels) lowest = std::max(lowest, f.y);
       ASSERT_EQ(lowest, 2 * bounce.pegTop - 1) << "the skull's lowest row must sit on the peg";
@@ -267,6 +297,7 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
         if (f.y == lowest) touches = touches || Brass(BoardAt(board, {f.x, f.y + 1}));
       EXPECT_TRUE(touches) << "no peg under the skull's lowest pixel";
     }
+  }
 }
 
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
@@ -302,7 +333,7 @@ TEST(Cups, StandWhereTheGameExpectsThem) {
       runs.push_back({x, x});
   }
   ASSERT_EQ(runs.size(), 4u);
-  const double stripCentres[] = {29.0, 96.5, 143.5, 211.0};
+  const double stripCentres[] = {31.0, 96.5, 143.5, 209.0};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(testing::Message() << "cup " << i);
     auto [left, right] = runs[i];
@@ -364,7 +395,7 @@ TEST(Ring, FramesEachCup) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(testing::Message() << "cup " << i);
     double ringCentreX = ringXs[i] / 2 + (left + right + 1) / 2.0;
-    EXPECT_LE(std::abs(ringCentreX - cupCentresOnBoard[i]), 3.0);
+    EXPECT_LE(std::abs(ringCentreX - cupCentresOnBoard[i]), 1.0);
     // Round the cup from above its rim to its foot, not over its middle.
     EXPECT_LE(ringFrameY / 2 + top, 147 + cupTop - 2);
     EXPECT_GE(ringFrameY / 2 + bottom, 147 + cupBottom);
@@ -373,6 +404,17 @@ TEST(Ring, FramesEachCup) {
     EXPECT_FALSE(Opaque(ring, rx, ry));
     EXPECT_LT(left, rx - 12);
     EXPECT_GT(right, rx + 12);
+    // Evenly: the light stands as far from the cup on its left as on its right.
+    int cupLeft = rx, cupRight = rx;
+    while (Opaque(cups, ringXs[i] / 2 + cupLeft - 1 - 9, ry - 147 + ringFrameY / 2)) --cupLeft;
+    while (Opaque(cups, ringXs[i] / 2 + cupRight + 1 - 9, ry - 147 + ringFrameY / 2)) ++cupRight;
+    int lightLeft = cupLeft - 1, lightRight = cupRight + 1;
+    while (lightLeft >= 0 && !Opaque(ring, lightLeft, ry)) --lightLeft;
+    while (lightRight < ring.width && !Opaque(ring, lightRight, ry)) ++lightRight;
+    // (the ring's centre may stand a pixel off the cup's, which makes two pixels of difference)
+    EXPECT_LE(std::abs((cupLeft - lightLeft) - (lightRight - cupRight)), 2)
+        << "the ring stands " << cupLeft - lightLeft << " pixels from the cup on the left and "
+        << lightRight - cupRight << " on the right";
   }
 }
 
@@ -427,6 +469,92 @@ TEST(Results, NumberRowsAreClearAndLabelsEndBeforeThem) {
     EXPECT_EQ(rightmost, labelEdge) << "labels not right-aligned";
   }
   EXPECT_GE(labelEdge, 140);
+}
+
+// The dark throat of the hopper reaches down to the skull as it is let go: the skull comes
+// out of the hopper rather than appearing under it in mid-air.
+TEST(Board, TheSkullComesOutOfTheHopper) {
+  Pixels board = Read("gfx/play.png");
+  Pixels skull = ReadSprite("gfx/skull.png");
+  const SkullDraw drop = Fall(0, 0, 0).front();
+  const std::vector<FramePixel> pixels = SkullPixels(skull, drop);
+  int top = 1 << 20;
+  for (FramePixel f : pixels) top = std::min(top, f.y / 2);
+  ASSERT_GT(top, 1);
+  auto throat = [](Rgb c) { return c == Rgb{12, 9, 22} || c == Rgb{22, 20, 40}; };
+  for (FramePixel f : pixels) {
+    if (f.y / 2 != top) continue;
+    EXPECT_TRUE(throat(At(board, f.x / 2, top - 1)))
+        << "above the skull's top at (" << f.x / 2 << ", " << top - 1 << ") lies no throat";
+  }
+  // Up the middle column from the skull the throat runs on unbroken into the brass-bound
+  // mouth: a row of throat with brass at either side.
+  const int middle = drop.x / 2;
+  bool mouth = false;
+  for (int y = top - 1; y > 0 && throat(At(board, middle, y)) && !mouth; --y) {
+    int left = middle, right = middle;
+    while (left > 0 && throat(At(board, left, y))) --left;
+    while (right + 1 < board.width && throat(At(board, right, y))) ++right;
+    mouth = Brass(At(board, left, y)) && Brass(At(board, right, y));
+  }
+  EXPECT_TRUE(mouth) << "the throat above the skull leads to no brass mouth";
+}
+
+// The key hint's lettering and its shadow stay inside the panel: every row of the panel's
+// border is the same along its whole length, as at its right end where no letter comes.
+TEST(Board, KeyHintStaysInsideItsPanel) {
+  Pixels board = Read("gfx/play.png");
+  const int plainColumn = 250;
+  const Rgb inside = At(board, plainColumn, 210);
+  for (int y = 196; y < board.height; ++y) {  // under the floor
+    const Rgb border = At(board, plainColumn, y);
+    if (border == inside) continue;
+    for (int x = 112; x < 248; ++x) {
+      ASSERT_EQ(At(board, x, y), border) << "the key hint marks the panel's border at (" << x
+                                         << ", " << y << ")";
+    }
+  }
+}
+
+// The digits are wide enough that a number reads as one word: drawn 8 pixels apart, their
+// faces stand at most two pixels apart, as the letters of a label do, each face gold on a
+// dark edge.
+TEST(Digits, StandCloseEnoughToReadAsOneNumber) {
+  Pixels font = ReadSprite("gfx/font.png");
+  for (int cell = 0; cell < 11; ++cell) {
+    SCOPED_TRACE(testing::Message() << "cell " << cell);
+    int left = 7, right = -1;
+    bool dark = false;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 7; ++x) {
+        if (!Opaque(font, 7 * cell + x, y)) continue;
+        const Rgb c = At(font, 7 * cell + x, y);
+        if (Brass(c)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        } else {
+          dark = dark || Luma(c) < 40;
+        }
+      }
+    if (cell == 1) continue;  // the narrow one
+    EXPECT_LE(8 - (right - left + 1), 2) << "face " << right - left + 1 << " wide";
+    EXPECT_TRUE(dark) << "no dark edge to read on the stone";
+  }
+}
+
+// Where the glints sparkle, the treasure is gold: no wood of the chest shows there.
+TEST(Results, GlintsSparkleOnGold) {
+  Pixels end = Read("gfx/end.png");
+  const Rgb wood[] = {{46, 28, 30}, {80, 48, 40}, {116, 72, 50}};
+  int gold = 0, all = 0;
+  for (int y = 171; y <= 195; ++y)
+    for (int x = 100; x <= 156; ++x) {
+      const Rgb c = At(end, x, y);
+      ++all;
+      gold += Brass(c) && c.g >= 60;
+      for (const Rgb& w : wood) ASSERT_FALSE(c == w) << "wood at (" << x << ", " << y << ")";
+    }
+  EXPECT_GE(gold * 10, all * 7);
 }
 
 TEST(Results, TreasureFillsTheGlintBand) {

@@ -1,5 +1,5 @@
 // The generated music and effects, read back through the game's own decoders from the game
-// folder the build made (the tests run in build/bin).
+// folder the build made (the tests run in build/bin), and measured with an EBU R128 meter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <complex>
+
+#include <ebur128.h>
+
+#include "mixer.h"
 #include "sound.h"
+#include "spectrum.h"
 
 namespace {
 
@@ -60,16 +67,93 @@ double LevelDb(const Sound& s, size_t first, size_t count) {
   return 20.0 * std::log10(std::max(rms, 1e-3) / 32768.0);
 }
 
-double LevelDb(const Sound& s) { return LevelDb(s, 0, s.FrameCount()); }
 
-// The loudness of a short sound as it is heard: its loudest 50 ms.
-double LoudestMomentDb(const Sound& s) {
-  const size_t window = std::min<size_t>(kRate / 20, s.FrameCount());
-  double loudest = -200;
-  for (size_t first = 0; first + window <= s.FrameCount(); first += window / 4) {
-    loudest = std::max(loudest, LevelDb(s, first, window));
+// ---- The loudness meter ----------------------------------------------------------------
+
+struct Loudness {
+  double integrated = -HUGE_VAL;  // LUFS, gated
+  double loudestMoment = -HUGE_VAL;  // LUFS, the loudest 400 ms
+  double truePeak = -HUGE_VAL;    // dBTP
+};
+
+// The sound as R128 hears it, with 400 ms of silence before and after so that the loudest
+// moment of a short sound is found wherever it lies.
+Loudness Measure(const Sound& s) {
+  ebur128_state* meter = ebur128_init(static_cast<unsigned>(s.channels), static_cast<unsigned long>(s.rate),
+                                      EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
+  EXPECT_NE(meter, nullptr);
+  Loudness measured;
+  if (!meter) return measured;
+  const size_t hop = static_cast<size_t>(s.rate) / 100, pad = static_cast<size_t>(s.rate) * 4 / 10;
+  const std::vector<int16_t> silence(pad * static_cast<size_t>(s.channels), 0);
+  std::vector<int16_t> all = silence;
+  all.insert(all.end(), s.samples.begin(), s.samples.end());
+  all.insert(all.end(), silence.begin(), silence.end());
+  const size_t frames = all.size() / static_cast<size_t>(s.channels);
+  for (size_t first = 0; first < frames; first += hop) {
+    const size_t count = std::min(hop, frames - first);
+    ebur128_add_frames_short(meter, all.data() + first * static_cast<size_t>(s.channels), count);
+    double moment = 0;
+    if (ebur128_loudness_momentary(meter, &moment) == EBUR128_SUCCESS) {
+      measured.loudestMoment = std::max(measured.loudestMoment, moment);
+    }
   }
-  return loudest;
+  ebur128_loudness_global(meter, &measured.integrated);
+  for (int c = 0; c < s.channels; ++c) {
+    double peak = 0;
+    ebur128_true_peak(meter, static_cast<unsigned>(c), &peak);
+    measured.truePeak = std::max(measured.truePeak, 20 * std::log10(std::max(peak, 1e-9)));
+  }
+  ebur128_destroy(&meter);
+  return measured;
+}
+
+// Each track's measure, taken once for all the tests that compare against it.
+const Loudness& MeasuredTrack(const std::string& file) {
+  static std::map<std::string, Loudness> measured;
+  auto found = measured.find(file);
+  if (found == measured.end()) found = measured.emplace(file, Measure(Load(file))).first;
+  return found->second;
+}
+
+double Db(float gain) { return 20 * std::log10(static_cast<double>(gain)); }
+
+// The highest correlation of a loop with itself turned by any whole number of frames from
+// four seconds to four seconds short of a full turn, over its low end (blocks of 16 frames
+// averaged): near 1 where one phrase comes back unchanged, well under where the sections
+// differ.
+double MostSelfSimilar(const Sound& s) {
+  constexpr size_t block = 16;
+  std::vector<double> low;
+  for (size_t f = 0; f + block <= s.FrameCount(); f += block) {
+    double sum = 0;
+    for (size_t i = f; i < f + block; ++i) {
+      for (int c = 0; c < s.channels; ++c) sum += At(s, i, c);
+    }
+    low.push_back(sum);
+  }
+  double mean = 0;
+  for (double v : low) mean += v;
+  mean /= static_cast<double>(low.size());
+  const size_t n = low.size();
+  size_t size = 1;
+  while (size < 3 * n) size <<= 1;
+  std::vector<std::complex<double>> once(size), twice(size);
+  for (size_t i = 0; i < 2 * n; ++i) {
+    if (i < n) once[i] = low[i] - mean;
+    twice[i] = low[i % n] - mean;
+  }
+  Fourier(once);
+  Fourier(twice);
+  for (size_t i = 0; i < size; ++i) twice[i] *= std::conj(once[i]);
+  Fourier(twice, true);
+  const double whole = twice[0].real();
+  const size_t fourSeconds = static_cast<size_t>(4 * s.rate) / block;
+  double most = -1;
+  for (size_t lag = fourSeconds; lag + fourSeconds < n; ++lag) {
+    most = std::max(most, twice[lag].real() / whole);
+  }
+  return most;
 }
 
 struct Track {
@@ -78,9 +162,9 @@ struct Track {
 };
 
 const Track kTracks[] = {
-    {"title.ogg", 20, 40},
-    {"song1.ogg", 20, 40},
-    {"end.ogg", 15, 30},
+    {"title.ogg", 60, 120},
+    {"song1.ogg", 60, 120},
+    {"end.ogg", 60, 120},
 };
 
 struct Effect {
@@ -89,7 +173,7 @@ struct Effect {
 };
 
 const Effect kEffects[] = {
-    {"hit.wav", 0.05, 0.12},
+    {"hit.wav", 0.06, 0.12},
     {"drop.wav", 0.2, 0.45},
     {"won.wav", 0.55, 1.1},
     {"out.wav", 0.45, 1.0},
@@ -145,15 +229,25 @@ TEST_P(MusicTrack, NeverFallsSilentNotEvenAtTheLoopPoint) {
   EXPECT_GT(LevelDb(music, music.FrameCount() - window, window), -45.0) << "quiet at its end";
 }
 
-TEST_P(MusicTrack, HasNoOffsetAndSitsAtBackgroundLevel) {
+TEST_P(MusicTrack, HasNoOffset) {
   const Sound music = Load(GetParam().file);
   for (int c = 0; c < music.channels; ++c) {
     double sum = 0;
     for (size_t f = 0; f < music.FrameCount(); ++f) sum += At(music, f, c);
     EXPECT_LT(std::fabs(sum / static_cast<double>(music.FrameCount())), 100.0) << "channel " << c;
   }
-  EXPECT_GT(LevelDb(music), -20.0);
-  EXPECT_LT(LevelDb(music), -10.0);
+}
+
+TEST_P(MusicTrack, IsAtMinusSixteenLufsWithItsTruePeakUnderMinusOne) {
+  const Loudness measured = Measure(Load(GetParam().file));
+  EXPECT_NEAR(measured.integrated, -16.0, 1.0);
+  EXPECT_LE(measured.truePeak, -1.0);
+}
+
+// Each track has sections of its own and drums that change: no turn of the loop by more
+// than a few seconds lines it up with itself.
+TEST_P(MusicTrack, DoesNotRepeatOnePhrase) {
+  EXPECT_LT(MostSelfSimilar(Load(GetParam().file)), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, MusicTrack, testing::ValuesIn(kTracks),
@@ -188,10 +282,17 @@ TEST_P(SoundEffect, StartsAndEndsAtRest) {
   }
 }
 
-TEST_P(SoundEffect, StandsOutOverEveryTrack) {
-  const double effect = LoudestMomentDb(Load(GetParam().file));
+// In the game's mix, at the levels the mixer gives music and effects, an effect's loudest
+// moment sits 2 to 4 LU over the music's loudness.
+TEST_P(SoundEffect, SitsTwoToFourLuOverTheMusicInTheMix) {
+  const MixLevels mix = GameMixLevels();
+  const Loudness effect = Measure(Load(GetParam().file));
+  EXPECT_LE(effect.truePeak, -1.0);
   for (const Track& track : kTracks) {
-    EXPECT_GT(effect, LevelDb(Load(track.file)) + 3.0) << "over " << track.file;
+    const double over =
+        (effect.loudestMoment + Db(mix.effects)) - (MeasuredTrack(track.file).integrated + Db(mix.music));
+    EXPECT_GE(over, 2.0) << "over " << track.file;
+    EXPECT_LE(over, 4.0) << "over " << track.file;
   }
 }
 
@@ -200,6 +301,27 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundEffect, testing::ValuesIn(kEffects),
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
                          });
+
+// The peg hit has a body under its click: a good share of its power lies under 250 Hz, below
+// the board music's melody, and the click still carries in the melody's band.
+TEST(Sounds, ThePegHitHasALowBody) {
+  const Sound hit = Load("hit.wav");
+  std::vector<float> mono(4096, 0.0f);
+  for (size_t f = 0; f < std::min(mono.size(), hit.FrameCount()); ++f) {
+    for (int c = 0; c < hit.channels; ++c) mono[f] += At(hit, f, c) / 32768.0f;
+  }
+  const std::vector<double> power = PowerSpectrum(mono);
+  const double binHz = static_cast<double>(hit.rate) / static_cast<double>(mono.size());
+  double all = 0, low = 0, melody = 0;
+  for (size_t k = 1; k < power.size(); ++k) {
+    const double hz = static_cast<double>(k) * binHz;
+    all += power[k];
+    if (hz >= 60 && hz < 250) low += power[k];
+    if (hz >= 500 && hz < 4000) melody += power[k];
+  }
+  EXPECT_GT(low / all, 0.4);
+  EXPECT_GT(melody / all, 0.05);
+}
 
 TEST(Sounds, NothingClips) {
   for (const char* file :

@@ -23,6 +23,8 @@ e2e_cleanup() {
     e2e_wait_for 5 e2e_gone "${e2e_pids[i]}" || kill -KILL "${e2e_pids[i]}" 2>/dev/null || true
     wait "${e2e_pids[i]}" 2>/dev/null || true
   done
+  # Under Wine, whatever is left of the prefix's processes goes too.
+  [ -z "${QUENDREL_E2E_WINE:-}" ] || { wineserver -k 2>/dev/null || true; }
   rm -rf "$e2e_tmp"
   exit "$status"
 }
@@ -74,14 +76,32 @@ e2e_start_desktop() {
   e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
 }
 
-# e2e_start_game BIN [NAME=VALUE...]: starts BIN/quendrel from a folder that is not its
+# The game in the folder BIN is BIN/quendrel, or with QUENDREL_E2E_WINE set the Windows
+# build's BIN/quendrel.exe, run under Wine (WINEPREFIX names its prefix).
+# Where mingw-w64 or Wine could not be had there is no Windows build to run: that test is
+# skipped, saying so.
+e2e_check_game() {
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+    command -v wine >/dev/null || { echo "SKIP: Wine is not installed (scripts/deps.sh installs it)"; exit 77; }
+    [ -x "$1/quendrel.exe" ] || { echo "SKIP: no Windows build at $1/quendrel.exe (make windows)"; exit 77; }
+    # The prefix's Wine server and desktop start afresh, on this test's X server.
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+  else
+    [ -x "$1/quendrel" ] || e2e_fail "no game at $1/quendrel"
+  fi
+}
+
+# e2e_start_game BIN [NAME=VALUE...]: starts the game in BIN from a folder that is not its
 # own, with the given environment added; its pid is in e2e_game_pid, its output in
 # $e2e_tmp/game.out and game.err.
 e2e_start_game() {
   local bin=$1
   shift
+  local command=("$bin/quendrel")
+  [ -z "${QUENDREL_E2E_WINE:-}" ] || command=(wine "$bin/quendrel.exe")
   mkdir -p "$e2e_tmp/elsewhere"
-  (cd "$e2e_tmp/elsewhere" && exec env "$@" "$bin/quendrel") >"$e2e_tmp/game.out" 2>"$e2e_tmp/game.err" &
+  (cd "$e2e_tmp/elsewhere" && exec env "$@" "${command[@]}") >"$e2e_tmp/game.out" 2>"$e2e_tmp/game.err" &
   e2e_game_pid=$!
   e2e_pids+=("$e2e_game_pid")
 }
@@ -110,6 +130,23 @@ e2e_client_geometry() {
     /^ *Width:/ { w = $NF }
     /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
+}
+
+# e2e_key WINDOW KEY: presses and releases KEY for WINDOW. Wine takes keys only from the
+# keyboard itself, into the window with the focus, so there the window is focused first and
+# the key typed through the X server's test extension. A window that has just been given
+# the focus learns of it only when its program next looks at its messages: a key typed
+# before then is lost.
+e2e_key() {
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ]; then
+      xdotool windowactivate --sync "$1"
+      sleep 0.5
+    fi
+    xdotool key "$2"
+  else
+    xdotool key --window "$1" "$2"
+  fi
 }
 
 e2e_screenshot() { import -window root "$1"; }
@@ -158,6 +195,6 @@ keep_step() {
   cp "$1" "$e2e_tmp/step-$2.png"
   [ -z "$e2e_keep" ] || cp "$1" "$e2e_keep/$2.png"
 }
-press() { xdotool key --window "$window" "$1"; }
+press() { e2e_key "$window" "$1"; }
 # A key whose press closes the window: its release may find no window to go to.
-press_closing() { xdotool key --window "$window" "$1" 2>/dev/null || true; }
+press_closing() { e2e_key "$window" "$1" 2>/dev/null || true; }

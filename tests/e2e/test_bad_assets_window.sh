@@ -68,3 +68,24 @@ xdotool key --clearmodifiers Return
 e2e_wait_exit "$e2e_game_pid" 10
 check_report "message box"
 e2e_note "box closed: exit status 1"
+
+# Asked to end while the box shows (the desktop logging out sends SIGTERM, Ctrl+C in the
+# terminal SIGINT): the box closes and the game ends with status 1 at once. Killed outright,
+# the game cannot close it, but the box goes with the game all the same.
+box_count() { wmctrl -l | awk '/Quendrel$/ { n++ } END { print n + 0 }'; }
+no_box() { [ "$(box_count)" -eq 0 ]; }
+for signal in TERM INT KILL; do
+  # SIGINT as Ctrl+C in a terminal sends it, whatever the shell running this did with it.
+  e2e_start_game "$game" --default-signal=INT SDL_AUDIODRIVER=dummy
+  e2e_wait_for 20 find_box || e2e_fail "SIG$signal: no message box showed"
+  e2e_alive "$e2e_game_pid" || e2e_fail "SIG$signal: the game ended before its box closed"
+  kill -s "$signal" "$e2e_game_pid"
+  e2e_wait_exit "$e2e_game_pid" 1
+  if [ "$signal" = KILL ]; then
+    [ "$e2e_status" -eq 137 ] || e2e_fail "SIGKILL: exit status $e2e_status"
+  else
+    check_report "SIG$signal while the box shows"
+  fi
+  e2e_wait_for 1 no_box || e2e_fail "SIG$signal: the message box is still on the screen"
+  e2e_note "SIG$signal while the box shows: the box is gone, exit status $e2e_status"
+done

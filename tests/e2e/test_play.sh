@@ -3,12 +3,12 @@
 # the board with 1000 credits, Return drops the skull and pays 100, the landing leaves 900
 # credits after a loss or 1290 after a win; Esc shows the results of that one round, Space
 # brings back the title, and Esc on the title ends the game with status 0 (game_round.sh).
-# Usage: test_play.sh BIN (the game folder: quendrel, gfx/, sfx/)
+# Usage: test_play.sh BIN (the game folder: quendrel, or quendrel.exe under Wine; gfx/, sfx/)
 # With QUENDREL_E2E_SHOTS set to a folder, the picture of every step is copied there.
 source "$(dirname "$0")/lib.sh"
 
 bin=$(cd "${1:?usage: test_play.sh BIN}" && pwd)
-[ -x "$bin/quendrel" ] || e2e_fail "no game at $bin/quendrel"
+e2e_check_game "$bin"
 gfx=$bin/gfx
 for picture in title play cups ring font end; do
   [ -f "$gfx/$picture.png" ] || e2e_fail "no picture at $gfx/$picture.png"

@@ -2,11 +2,11 @@
 # The windowed game as a player first meets it: started from another folder, it opens a
 # 640 x 480 window titled "Varnhold: Quendrel" that shows the title picture at twice its
 # size, plays the title music, and ends with status 0 when asked to close.
-# Usage: test_window.sh BIN (the game folder: quendrel, gfx/, sfx/)
+# Usage: test_window.sh BIN (the game folder: quendrel, or quendrel.exe under Wine; gfx/, sfx/)
 source "$(dirname "$0")/lib.sh"
 
 bin=$(cd "${1:?usage: test_window.sh BIN}" && pwd)
-[ -x "$bin/quendrel" ] || e2e_fail "no game at $bin/quendrel"
+e2e_check_game "$bin"
 [ -f "$bin/gfx/title.png" ] || e2e_fail "no title picture at $bin/gfx/title.png"
 
 title="Varnhold: Quendrel"

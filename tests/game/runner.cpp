@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,11 +43,15 @@ std::vector<TraceLine> ParseTrace(const std::string& out) {
 
 }  // namespace
 
-GameRun RunGame(const std::string& script, const std::vector<std::string>& args) {
+namespace {
+
+// Runs PROGRAM (a shell command) with the script on standard input.
+GameRun Run(const std::string& program, const std::string& script,
+            const std::vector<std::string>& args) {
   char pattern[] = "/tmp/quendrel-game-test-XXXXXX";
   fs::path dir = mkdtemp(pattern);
-  { std::ofstream(dir / "script") << script; }
-  std::string command = Quote(HEADLESS_RUNNER);
+  { std::ofstream(dir / "script", std::ios::binary) << script; }
+  std::string command = program;
   for (const std::string& arg : args) command.append(" ").append(Quote(arg));
   for (auto [redirect, name] : {std::pair{" < ", "script"}, {" > ", "out"}, {" 2> ", "err"}}) {
     command.append(redirect).append(Quote((dir / name).string()));
@@ -57,6 +63,40 @@ GameRun RunGame(const std::string& script, const std::vector<std::string>& args)
   run.err = ReadFile(dir / "err");
   run.lines = ParseTrace(run.out);
   fs::remove_all(dir);
+  return run;
+}
+
+// Where two outputs part: the first line that differs, from each.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream left(a), right(b);
+  std::string l, r;
+  for (int line = 1;; ++line) {
+    const bool moreLeft = static_cast<bool>(std::getline(left, l));
+    const bool moreRight = static_cast<bool>(std::getline(right, r));
+    if (!moreLeft && !moreRight) return "only in their line ends";
+    if (!moreLeft || !moreRight || l != r) {
+      return "line " + std::to_string(line) + ": '" + (moreLeft ? l : "<end>") + "' against '" +
+             (moreRight ? r : "<end>") + "'";
+    }
+  }
+}
+
+}  // namespace
+
+// QUENDREL_OTHER_RUNNER names another build of the runner as a shell command (the Windows
+// one under Wine): every script then runs through both, which must agree byte for byte.
+GameRun RunGame(const std::string& script, const std::vector<std::string>& args) {
+  GameRun run = Run(Quote(HEADLESS_RUNNER), script, args);
+  if (const char* other = std::getenv("QUENDREL_OTHER_RUNNER"); other && *other) {
+    const GameRun theirs = Run(other, script, args);
+    EXPECT_EQ(run.status, theirs.status) << "exit status of " << other;
+    if (run.out != theirs.out) {
+      ADD_FAILURE() << other << " traces otherwise, at " << FirstDifference(run.out, theirs.out);
+    }
+    if (run.err != theirs.err) {
+      ADD_FAILURE() << other << " reports otherwise, at " << FirstDifference(run.err, theirs.err);
+    }
+  }
   return run;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -177,8 +179,10 @@ class GameCopy {
   }
 
   // Starts the copied runner from another folder with the script on standard input, as the
-  // user `asUser` when that is not -1. Gives up (and says so) after a generous while.
-  Outcome Start(const std::string& script, uid_t asUser = static_cast<uid_t>(-1)) const {
+  // user `asUser` when that is not -1, with no more than `addressSpace` bytes of memory when
+  // that is not 0. Gives up (and says so) after a generous while.
+  Outcome Start(const std::string& script, uid_t asUser = static_cast<uid_t>(-1),
+                rlim_t addressSpace = 0) const {
     WriteBytes(root_ / "script", Bytes(script.begin(), script.end()));
     const std::string runner = root_ / "quendrel-headless", input = root_ / "script",
                       elsewhere = root_ / "elsewhere", out = elsewhere + "/out",
@@ -193,6 +197,8 @@ class GameCopy {
       if (asUser != static_cast<uid_t>(-1)) {
         if (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0) _exit(122);
       }
+      const rlimit memory{addressSpace, addressSpace};
+      if (addressSpace != 0 && setrlimit(RLIMIT_AS, &memory) != 0) _exit(124);
       execl(runner.c_str(), runner.c_str(), static_cast<char*>(nullptr));
       _exit(123);
     }
@@ -312,6 +318,10 @@ std::vector<BadFile> BadFiles() {
   add("an effect of 24 bits", "sfx/drop.wav", Wav(1, 1, 24, {tone}), "unsupported WAV format: 24 bits");
   add("a compressed effect", "sfx/won.wav", Wav(2, 1, 4, {tone}),
       "unsupported WAV format: compressed (format 2)");
+  add("an effect of 32-bit floats", "sfx/won.wav", Wav(3, 1, 32, {tone}),
+      "unsupported WAV format: 32-bit float");
+  add("an effect in the extensible format", "sfx/won.wav", Wav(0xfffe, 2, 16, {tone}),
+      "unsupported WAV format: extensible");
   add("an effect of rate 0", "sfx/won.wav", Wav(1, 1, 16, {tone}, 0),
       "unsupported WAV format: rate 0 Hz");
   add("an effect whose data runs past the end", "sfx/hit.wav",
@@ -368,8 +378,43 @@ std::vector<BadFile> BadFiles() {
                      fs::remove(file);
                      fs::create_symlink("nowhere.wav", file);
                    },
-                   "cannot open: No such file or directory"});
+                   "cannot open: No such file or directory (looked in {sfx})"});
+  cases.push_back({"a FIFO in place of a picture", "gfx/title.png",
+                   [](const fs::path& file) {
+                     fs::remove(file);
+                     mkfifo(file.c_str(), 0644);
+                   },
+                   "not a regular file"});
+  cases.push_back({"a link to /dev/zero in place of music", "sfx/song1.ogg",
+                   [](const fs::path& file) {
+                     fs::remove(file);
+                     fs::create_symlink("/dev/zero", file);
+                   },
+                   "not a regular file"});
+  auto sparse = [](std::string head, uintmax_t size) {
+    return [head, size](const fs::path& file) {
+      WriteBytes(file, Bytes(head.begin(), head.end()));
+      fs::resize_file(file, size);
+    };
+  };
+  cases.push_back({"a picture of 100 GB, nearly all of it a hole", "gfx/cups.png",
+                   sparse("\x89PNG\r\n\x1a\n", 100'000'000'000), "too large: 100000000000 bytes"});
+  cases.push_back({"music of 256 MiB and a byte", "sfx/end.ogg",
+                   sparse("OggS", (uintmax_t{256} << 20) + 1), "too large: 268435457 bytes"});
+  cases.push_back({"an effect of 64 MiB and a byte", "sfx/drop.wav",
+                   sparse("RIFF", (uintmax_t{64} << 20) + 1), "too large: 67108865 bytes"});
   return cases;
+}
+
+// A reason with the folders the game looked in, {gfx} and {sfx}, written out for this copy.
+std::string InFolders(std::string reason, const GameCopy& game) {
+  for (const char* folder : {"gfx", "sfx"}) {
+    const std::string mark = std::string("{") + folder + "}";
+    if (size_t at = reason.find(mark); at != std::string::npos) {
+      reason.replace(at, mark.size(), fs::canonical(game.Path(folder)).string());
+    }
+  }
+  return reason;
 }
 
 TEST(BadAssets, EachBadFileStopsStartUpWithItsReasonOrLetsTheGamePlayOn) {
@@ -379,7 +424,7 @@ TEST(BadAssets, EachBadFileStopsStartUpWithItsReasonOrLetsTheGamePlayOn) {
     bad.put(game.Path(bad.path));
     Outcome run = game.Start("frame 3\n");
     if (!bad.reason.empty()) {
-      ExpectStoppedAt(run, bad.path, "quendrel: " + bad.path + ": " + bad.reason);
+      ExpectStoppedAt(run, bad.path, "quendrel: " + bad.path + ": " + InFolders(bad.reason, game));
       continue;
     }
     EXPECT_EQ(run.signal, 0);
@@ -397,8 +442,10 @@ TEST(BadAssets, EveryAssetIsRequired) {
     SCOPED_TRACE(path);
     GameCopy game;
     fs::remove(game.Path(path));
+    const std::string folder = path.substr(0, 3);
     ExpectStoppedAt(game.Start("frame 3\n"), path,
-                    "quendrel: " + path + ": cannot open: No such file or directory");
+                    "quendrel: " + path + ": cannot open: No such file or directory (looked in " +
+                        fs::canonical(game.Path(folder)).string() + ")");
   }
 }
 
@@ -423,6 +470,56 @@ TEST(BadAssets, UnreadableFilesAndFoldersStopStartUp) {
     if (run.status == 122) GTEST_SKIP() << "cannot start the game as an unprivileged user";
     ExpectStoppedAt(run, c.path, "quendrel: " + c.path + ": cannot open: Permission denied");
   }
+}
+
+// Memory that runs short anywhere in start-up ends it with one line and status 1, never with
+// an abort. Where it runs short depends on the limit and on the threads' timing, so every
+// limit of the table may as well let the game play.
+bool AddressSpaceCanBeLimited() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
+void ExpectPlayedOrRanOutOfMemory(const Outcome& run) {
+  EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal << "; " << run.err;
+  EXPECT_TRUE(run.exited);
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty()) << run.err;
+  if (run.status == 0) {
+    EXPECT_EQ(lines.back(), "3 end");
+    EXPECT_EQ(run.err, "");
+    return;
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(lines.back().ends_with(" exit 1")) << lines.back();
+  static const std::regex oneLine(
+      "quendrel: out of memory while ((loading|decoding) (gfx|sfx)/[a-z0-9]+\\.(png|ogg|wav)|"
+      "starting up|running a frame)\n");
+  EXPECT_TRUE(std::regex_match(run.err, oneLine)) << run.err;
+}
+
+TEST(BadAssets, MemoryRunningShortEndsStartUpWithOneLine) {
+  if (!AddressSpaceCanBeLimited()) GTEST_SKIP() << "the address space cannot be limited here";
+  GameCopy game;
+  for (rlim_t mebibytes : {8, 12, 16, 24, 32, 40, 48, 64, 96, 128, 160, 192, 256}) {
+    SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+    Outcome run = game.Start("frame 3\n", static_cast<uid_t>(-1), mebibytes << 20);
+    if (run.status == 124) GTEST_SKIP() << "cannot limit the runner's memory";
+    ExpectPlayedOrRanOutOfMemory(run);
+  }
+  // The largest picture there may be asks for 256 MiB of pixels, the first thing loaded.
+  WriteBytes(game.Path("gfx/title.png"), HandMadePng(PngHeader(8192, 8192), Bytes(8, 0)));
+  ExpectStoppedAt(game.Start("frame 3\n", static_cast<uid_t>(-1), rlim_t{128} << 20),
+                  "gfx/title.png", "quendrel: out of memory while loading gfx/title.png");
 }
 
 }  // namespace

@@ -102,6 +102,29 @@ TEST(FrameLoop, ACloseRequestEndsTheRunAtTheEndOfThatFrame) {
   EXPECT_FALSE(run.State(3).empty()) << "the closing frame is finished";
 }
 
+TEST(FrameLoop, ACloseWhileTheGameWaitsSuspendedEndsItInTheWait) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"a close two delays into the wait", "frame 2\nsuspend\nframe 2\nclose\nframe 50\n"},
+      {"a close forty delays into the wait",
+       Frames(2) + "suspend\n" + Frames(40) + "close\n" + Frames(50)},
+      {"a close that comes with the suspension", Frames(2) + "suspend\nclose\n" + Frames(50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun run = RunGame(c.script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back().text, "3 exit 0");
+    // The frame ends in the wait: nothing after the origin, not even its state.
+    std::vector<std::string> frame3;
+    for (const TraceLine& line : run.Lines(3)) frame3.push_back(line.text);
+    EXPECT_EQ(frame3, (std::vector<std::string>{"3 origin 64 16", "3 exit 0"}));
+  }
+}
+
 TEST(FrameLoop, SuspensionStopsDrawingAndResumingFlushesTheKeys) {
   GameRun run = RunGame(Frames(1) + "suspend\n" + Frames(1) + "press space\n" + Frames(30) +
                         "resume\n" + Frames(1) + Frames(1));

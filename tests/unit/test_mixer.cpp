@@ -1,13 +1,21 @@
-// The mixer: channels, summing, clipping, resampling, loops, and no device at all.
+// The mixer: channels, summing, levels, limiting, fades, resampling, loops, and no device
+// at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <thread>
 #include <vector>
 
 #include "mixer.h"
 
 namespace {
+
+// Every sound at full level, no fades, no look-ahead: the mixer's arithmetic laid bare.
+const MixLevels kPlain{};
 
 SoundHandle MakeSound(int rate, int channels, std::vector<int16_t> samples, bool loops = false) {
   auto sound = std::make_shared<Sound>();
@@ -32,7 +40,7 @@ ChannelHandle Play(Mixer& mixer, const SoundHandle& sound) {
 }
 
 TEST(Mixer, ChannelIdsCountFromOneInOrderOfCreation) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   EXPECT_EQ(mixer.NewChannel()->id, 1);
   EXPECT_EQ(mixer.NewChannel()->id, 2);
   EXPECT_EQ(mixer.NewChannel()->id, 3);
@@ -42,22 +50,14 @@ TEST(Mixer, ChannelIdsCountFromOneInOrderOfCreation) {
 }
 
 TEST(Mixer, MonoGoesToBothSidesAndStereoKeepsItsSides) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle mono = Play(mixer, MakeSound(44100, 1, {100, -200, 300}));
   ChannelHandle stereo = Play(mixer, MakeSound(44100, 2, {1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(Mixed(mixer, 3), (std::vector<int16_t>{101, 102, -197, -196, 305, 306}));
 }
 
-TEST(Mixer, SumsAndClipsToSixteenBits) {
-  Mixer mixer(44100);
-  ChannelHandle a = Play(mixer, MakeSound(44100, 1, {30000, -30000, 1000}));
-  ChannelHandle b = Play(mixer, MakeSound(44100, 1, {30000, -30000, 2000}));
-  ChannelHandle c = Play(mixer, MakeSound(44100, 1, {30000, -30000, -4000}));
-  EXPECT_EQ(Mixed(mixer, 3), (std::vector<int16_t>{32767, 32767, -32768, -32768, -1000, -1000}));
-}
-
 TEST(Mixer, ASoundThatEndsStopsItsChannelAndFallsSilent) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle channel = Play(mixer, MakeSound(44100, 1, {7, 8, 9}));
   EXPECT_TRUE(mixer.Playing(channel));
   EXPECT_EQ(Mixed(mixer, 5), (std::vector<int16_t>{7, 7, 8, 8, 9, 9, 0, 0, 0, 0}));
@@ -70,13 +70,13 @@ TEST(Mixer, ASoundThatEndsStopsItsChannelAndFallsSilent) {
 }
 
 TEST(Mixer, ADroppedChannelPlaysOnToItsEnd) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   Play(mixer, MakeSound(44100, 1, {7, 8, 9}));
   EXPECT_EQ(Mixed(mixer, 4), (std::vector<int16_t>{7, 7, 8, 8, 9, 9, 0, 0}));
 }
 
 TEST(Mixer, LoopsWrapWithoutAGap) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle channel = Play(mixer, MakeSound(44100, 1, {1, 2, 3}, true));
   std::vector<int16_t> left;
   for (int call = 0; call < 3; ++call) {
@@ -88,7 +88,7 @@ TEST(Mixer, LoopsWrapWithoutAGap) {
 }
 
 TEST(Mixer, ResamplesLinearlyToTheDeviceRate) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle channel = Play(mixer, MakeSound(22050, 1, {0, 1000, -1000}));
   std::vector<int16_t> out = Mixed(mixer, 7);
   std::vector<int16_t> left;
@@ -114,7 +114,7 @@ TEST(Mixer, AResampledSoundLastsItsLengthAtTheDeviceRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.soundRate << " Hz at " << c.deviceRate << " Hz");
-    Mixer mixer(c.deviceRate);
+    Mixer mixer(c.deviceRate, kPlain);
     ChannelHandle channel =
         Play(mixer, MakeSound(c.soundRate, 1, std::vector<int16_t>(c.frames, 1)));
     int played = 0;
@@ -127,7 +127,7 @@ TEST(Mixer, AResampledSoundLastsItsLengthAtTheDeviceRate) {
 }
 
 TEST(Mixer, StopSilencesAChannelAtOnce) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle music = Play(mixer, MakeSound(44100, 1, std::vector<int16_t>(100, 50), true));
   ChannelHandle effect = Play(mixer, MakeSound(44100, 1, std::vector<int16_t>(100, 7)));
   Mixed(mixer, 4);
@@ -141,7 +141,7 @@ TEST(Mixer, StopSilencesAChannelAtOnce) {
 }
 
 TEST(Mixer, StartingAPlayingChannelRestartsItsSound) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   SoundHandle sound = MakeSound(44100, 1, {5, 6, 7});
   ChannelHandle channel = Play(mixer, sound);
   Mixed(mixer, 1);
@@ -150,7 +150,7 @@ TEST(Mixer, StartingAPlayingChannelRestartsItsSound) {
 }
 
 TEST(Mixer, ASoundWithNothingInItNeverPlays) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   ChannelHandle empty = Play(mixer, MakeSound(44100, 1, {}, true));
   ChannelHandle none = Play(mixer, nullptr);
   EXPECT_FALSE(mixer.Playing(empty));
@@ -169,7 +169,7 @@ TEST(Mixer, WithoutADeviceNothingEverPlays) {
 }
 
 TEST(Mixer, LosingTheDeviceStopsEverything) {
-  Mixer mixer(44100);
+  Mixer mixer(44100, kPlain);
   SoundHandle music = MakeSound(44100, 1, {1, 2, 3}, true);
   ChannelHandle channel = Play(mixer, music);
   mixer.SetDeviceRate(0);
@@ -180,7 +180,7 @@ TEST(Mixer, LosingTheDeviceStopsEverything) {
 }
 
 TEST(Mixer, TheDeviceThreadMixesWhileTheGameStartsAndDropsChannels) {
-  Mixer mixer(44100);
+  Mixer mixer(44100);  // the game's levels: fades and look-ahead as well
   SoundHandle effect = MakeSound(22050, 2, std::vector<int16_t>(200, 100));
   std::atomic<bool> done{false};
   std::thread device([&] {
@@ -200,7 +200,197 @@ TEST(Mixer, TheDeviceThreadMixesWhileTheGameStartsAndDropsChannels) {
   done = true;
   device.join();
   EXPECT_FALSE(mixer.Playing(kept));
+  const MixLevels game = GameMixLevels();
+  Mixed(mixer, game.fadeFrames + game.lookAheadFrames);  // the last fades and the delay
   EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+// ---- levels, the limiter and the fades ----------------------------------------------------
+
+std::vector<int16_t> LeftOf(const std::vector<int16_t>& stereo) {
+  std::vector<int16_t> left;
+  for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+  return left;
+}
+
+// The largest change from one frame to the next, on either side.
+int LargestStep(const std::vector<int16_t>& stereo) {
+  int largest = 0;
+  for (size_t i = 2; i < stereo.size(); ++i) {
+    largest = std::max(largest, std::abs(stereo[i] - stereo[i - 2]));
+  }
+  return largest;
+}
+
+std::vector<int16_t> Sine(int frames, double hz, double amplitude) {
+  std::vector<int16_t> samples(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    samples[static_cast<size_t>(i)] =
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / 44100)));
+  }
+  return samples;
+}
+
+TEST(Mixer, MusicAndEffectsEachHaveTheirOwnLevel) {
+  MixLevels levels;
+  levels.music = 0.5f;
+  levels.effects = 0.25f;
+  Mixer mixer(44100, levels);
+  ChannelHandle music = Play(mixer, MakeSound(44100, 1, {1000, 1000, 1000}, true));
+  EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{500, 500, 500, 500}));
+  ChannelHandle effect = Play(mixer, MakeSound(44100, 2, {1000, -2000, 1000, -2000}));
+  EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{750, 0, 750, 0}));
+}
+
+TEST(Mixer, TheGameSetsEffectsOverTheMusicWithRoomToSpare) {
+  const MixLevels game = GameMixLevels();
+  EXPECT_GT(game.effects, game.music);
+  EXPECT_LT(game.music, 1.0f);
+  EXPECT_LT(game.ceiling, 1.0f);
+  EXPECT_GT(game.fadeFrames, 44100 / 1000);      // more than a millisecond
+  EXPECT_LE(game.fadeFrames, 44100 / 100);       // and not heard as a fade
+  EXPECT_LE(game.lookAheadFrames, 44100 / 200);  // far inside one device buffer
+}
+
+// Loud sums of every kind stay under the ceiling, and what is quiet passes untouched, only
+// delayed by the look-ahead.
+TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int16_t>> sounds;
+  } cases[] = {
+      {"three channels at full scale", {std::vector<int16_t>(3000, 32767),
+                                        std::vector<int16_t>(3000, 32767),
+                                        std::vector<int16_t>(3000, 32767)}},
+      {"two loud sines", {Sine(3000, 440, 30000), Sine(3000, 660, 30000)}},
+      {"a burst in a quiet stretch", {[] {
+         std::vector<int16_t> s(3000, 2000);
+         for (int i = 1000; i < 1010; ++i) s[static_cast<size_t>(i)] = i % 2 ? 32767 : -32768;
+         return s;
+       }()}},
+      {"alternating extremes", {[] {
+         std::vector<int16_t> s(3000);
+         for (size_t i = 0; i < s.size(); ++i) s[i] = i % 2 ? 32767 : -32768;
+         return s;
+       }(), std::vector<int16_t>(3000, -32768)}},
+  };
+  MixLevels levels;
+  levels.ceiling = 0.891f;
+  levels.lookAheadFrames = 64;
+  levels.releaseFrames = 2646;
+  const int ceiling = static_cast<int>(0.891f * 32767.0f) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mixer mixer(44100, levels);
+    std::vector<ChannelHandle> channels;
+    for (const auto& samples : c.sounds) channels.push_back(Play(mixer, MakeSound(44100, 1, samples)));
+    const std::vector<int16_t> out = Mixed(mixer, 3100);
+    int peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LE(peak, ceiling);
+    EXPECT_GT(peak, ceiling * 9 / 10);  // limited, not turned down wholesale
+  }
+
+  Mixer quiet(44100, levels);
+  const std::vector<int16_t> sine = Sine(2000, 440, 20000);
+  ChannelHandle channel = Play(quiet, MakeSound(44100, 1, sine));
+  const std::vector<int16_t> left = LeftOf(Mixed(quiet, 2064));
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(left[static_cast<size_t>(i)], 0) << "frame " << i;
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(left[static_cast<size_t>(i + 64)], sine[static_cast<size_t>(i)]) << "frame " << i;
+  }
+}
+
+// A sine too loud for the ceiling comes out as the same sine, turned down: the gain moves
+// slowly, so the waveform keeps its shape where a clipper would square it off.
+TEST(Mixer, ALoudMomentIsTurnedDownNotDistorted) {
+  MixLevels levels;
+  levels.ceiling = 0.891f;
+  levels.lookAheadFrames = 64;
+  levels.releaseFrames = 2646;
+  Mixer mixer(44100, levels);
+  const std::vector<int16_t> sine = Sine(8000, 220, 30000);
+  ChannelHandle a = Play(mixer, MakeSound(44100, 1, sine));
+  ChannelHandle b = Play(mixer, MakeSound(44100, 1, sine));
+  const std::vector<int16_t> left = LeftOf(Mixed(mixer, 8064));
+  // Past the first cycles the gain has settled: fit one gain to the steady part.
+  double across = 0, power = 0;
+  for (int i = 2000; i < 8000; ++i) {
+    const double in = 2.0 * sine[static_cast<size_t>(i)];
+    across += in * left[static_cast<size_t>(i + 64)];
+    power += in * in;
+  }
+  const double gain = across / power;
+  double residual = 0;
+  for (int i = 2000; i < 8000; ++i) {
+    const double error = left[static_cast<size_t>(i + 64)] - gain * 2.0 * sine[static_cast<size_t>(i)];
+    residual += error * error;
+  }
+  EXPECT_LT(std::sqrt(residual / power) / gain, 0.01);  // under 1 % of the signal
+  EXPECT_NEAR(gain * 60000, 0.891 * 32767, 0.02 * 32767);
+}
+
+// Stopping, starting and switching, as the game switches its music, never step: each frame
+// moves from the last by no more than the fade's share of the level, and the channel
+// reports what it always did.
+TEST(Mixer, StartsAndStopsFadeWithoutAStep) {
+  constexpr int fade = 176;
+  MixLevels levels;
+  levels.fadeFrames = fade;
+  const int level = 20000;
+  SoundHandle high = MakeSound(44100, 1, std::vector<int16_t>(1000, level), true);
+  SoundHandle low = MakeSound(44100, 2, std::vector<int16_t>(2000, -level), true);
+  struct Case {
+    const char* what;
+    void (*change)(Mixer&, ChannelHandle&, const SoundHandle&);
+    int after;       // the level it settles on
+    int largestStep;
+  } cases[] = {
+      {"stop", [](Mixer& m, ChannelHandle& c, const SoundHandle&) { m.Stop(c); }, 0, level / fade + 1},
+      {"stop all", [](Mixer& m, ChannelHandle&, const SoundHandle&) { m.StopAll(); }, 0, level / fade + 1},
+      {"switch", [](Mixer& m, ChannelHandle& c, const SoundHandle& next) {
+         m.Stop(c);
+         c = Play(m, next);
+       }, -level, 2 * level / fade + 1},
+      {"restart with another sound", [](Mixer& m, ChannelHandle& c, const SoundHandle& next) {
+         m.Start(c, next);
+       }, -level, 2 * level / fade + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mixer mixer(44100, levels);
+    ChannelHandle channel = Play(mixer, high);
+    std::vector<int16_t> out = Mixed(mixer, 300);
+    EXPECT_EQ(out[0], 0);  // from silence
+    EXPECT_LE(LargestStep(out), level / fade + 1);
+    EXPECT_EQ(out.back(), level);
+    c.change(mixer, channel, low);
+    const bool playing = mixer.Playing(channel);
+    EXPECT_EQ(playing, c.after != 0);
+    std::vector<int16_t> next = Mixed(mixer, 400);
+    next.insert(next.begin(), out.end() - 2, out.end());
+    EXPECT_LE(LargestStep(next), c.largestStep);
+    EXPECT_EQ(next.back(), c.after);
+    EXPECT_EQ(next[2 + 2 * fade], c.after) << "the fade is over in time";
+    EXPECT_NE(next[2 + 2 * fade - 4], c.after) << "the fade takes its time";
+  }
+}
+
+TEST(Mixer, AChannelStoppedWhileFadingInDiesAwayFromWhereItGot) {
+  constexpr int fade = 100;
+  MixLevels levels;
+  levels.fadeFrames = fade;
+  Mixer mixer(44100, levels);
+  ChannelHandle channel = Play(mixer, MakeSound(44100, 1, std::vector<int16_t>(1000, 10000), true));
+  const std::vector<int16_t> rising = LeftOf(Mixed(mixer, 40));
+  EXPECT_EQ(rising[39], 3900);
+  mixer.Stop(channel);
+  EXPECT_FALSE(mixer.Playing(channel));
+  const std::vector<int16_t> falling = LeftOf(Mixed(mixer, 60));
+  EXPECT_EQ(falling[0], 4000);
+  EXPECT_EQ(falling[39], 100);
+  EXPECT_EQ(falling[40], 0);
+  EXPECT_EQ(falling[59], 0);
 }
 
 }  // namespace

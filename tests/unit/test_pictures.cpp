@@ -1,20 +1,33 @@
 // PNG decoding, masking, strips and picture loads, on PNGs written here with libpng.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hostile_files.h"
 #include "png_fixtures.h"
 #include "temp_folder.h"
 #include "backend.h"
 #include "picture.h"
 #include "platform.h"
+
+// The backend's part, here for the whole unit test program: a load that cannot go on ends
+// the test's process as it ends the game's.
+void StopWithError(const std::string& what) {
+  std::fprintf(stderr, "quendrel: %s\n", what.c_str());
+  std::exit(1);
+}
 
 namespace {
 
@@ -194,6 +207,94 @@ TEST(DecodePng, RejectsEveryTruncation) {
   }
 }
 
+// A PNG chunk with its length and checksum.
+// A black RGB picture whose compressed image data goes on past its rows with `extraGiB`
+// GiB of zeros. Each mebibyte of them is deflated on its own after a full flush, so one
+// compressed mebibyte, repeated, makes them all.
+Bytes PngWithEndlessImageData(int width, int height, int extraGiB) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  Bytes compressed;
+  auto deflateZeros = [&](size_t count, int flush) {
+    Bytes zeros(count, 0), out(deflateBound(&z, static_cast<uLong>(count)) + 64);
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(count);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  compressed = deflateZeros(static_cast<size_t>(height) * (1 + 3 * width), Z_FULL_FLUSH);
+  const Bytes mebibyte = deflateZeros(1 << 20, Z_FULL_FLUSH);
+  for (int i = 0; i < extraGiB * 1024; ++i) {
+    compressed.insert(compressed.end(), mebibyte.begin(), mebibyte.end());
+  }
+  const Bytes end = deflateZeros(0, Z_FINISH);
+  compressed.insert(compressed.end(), end.begin(), end.end());
+  deflateEnd(&z);
+
+  return HandMadePng(PngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
+                     compressed);
+}
+
+TEST(DecodePng, ReadsImageDataOnlyAsFarAsItsRowsNeed) {
+  // 48 GiB of zeros past the rows: inflating them all would take the better part of a minute.
+  const Bytes file = PngWithEndlessImageData(16, 16, 48);
+  ASSERT_LT(file.size(), size_t{64} << 20);
+  const auto started = std::chrono::steady_clock::now();
+  Pixels p = Decoded(file);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(p.width, 16);
+  EXPECT_EQ(p.height, 16);
+  Bytes black;
+  for (int i = 0; i < 16 * 16; ++i) black.insert(black.end(), {0, 0, 0, 255});
+  EXPECT_EQ(p.rgba, black);
+}
+
+TEST(DecodePng, WhatFollowsTheRowsMustStillBeWholeAndUndamaged) {
+  // Two IDAT chunks: libpng has all the rows from the first, the second is never inflated.
+  const Bytes whole = WriteRgb(4, 4, Bytes(48, 200));
+  const size_t idat = 33;  // the signature and IHDR come first
+  const size_t idatLength = static_cast<size_t>(whole[idat + 2]) << 8 | whole[idat + 3];
+  const Bytes secondIdat = PngChunk("IDAT", {1, 2, 3, 4, 5, 6});
+  const Bytes text = PngChunk("tEXt", {'a', 0, 'b'});
+  const size_t iend = idat + 12 + idatLength;
+  auto with = [&](const std::vector<Bytes>& after) {
+    Bytes file(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(iend));
+    for (const Bytes& chunk : after) file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
+  };
+  const Bytes iendChunk = PngChunk("IEND", {});
+  Bytes damagedIdat = secondIdat;
+  damagedIdat[10] ^= 1;
+  Bytes damagedText = text;
+  damagedText[9] ^= 1;
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* error;  // nullptr: decodes
+  } cases[] = {
+      {"more image data and text", with({secondIdat, text, iendChunk}), nullptr},
+      {"a damaged text chunk, which libpng would drop", with({damagedText, iendChunk}), nullptr},
+      {"damaged image data past the rows", with({damagedIdat, iendChunk}), "IDAT: CRC error"},
+      {"no IEND", with({secondIdat}), "truncated"},
+      {"a chunk running past the end", with({Bytes(secondIdat.begin(), secondIdat.end() - 2)}),
+       "truncated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixels p;
+    std::string error;
+    EXPECT_EQ(DecodePng(c.file.data(), c.file.size(), p, error), c.error == nullptr) << error;
+    if (c.error) {
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_EQ(p.rgba[0], 200);
+    }
+  }
+}
+
 TEST(DecodePng, RejectsCorruptionWithLibpngsReason) {
   const Bytes whole = NoisyPicture();
   for (size_t at : {size_t{12}, size_t{20}, whole.size() / 2, whole.size() - 20}) {
@@ -332,11 +433,13 @@ TEST_F(LoadPictureTest, FailuresNameTheFileAndTheReason) {
   Bytes cut = WriteRgb(2, 2, Bytes(12, 9));
   cut.resize(cut.size() - 10);
   Put("gfx/ring.png", cut);
+  const std::string gfx = (std::filesystem::current_path() / "gfx").string();
   struct Case {
-    const char* path;
-    const char* error;
+    std::string path;
+    std::string error;
   } cases[] = {
-      {"gfx/skull.png", "gfx/skull.png: cannot open: No such file or directory"},
+      {"gfx/skull.png",
+       "gfx/skull.png: cannot open: No such file or directory (looked in " + gfx + ")"},
       {"gfx/play.png", "gfx/play.png: cannot open: Is a directory"},
       {"gfx/font.png", "gfx/font.png: not a PNG file"},
       {"gfx/end.png", "gfx/end.png: not a PNG file"},
@@ -348,6 +451,52 @@ TEST_F(LoadPictureTest, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(LoadStrip(c.path, 1, 1, 0, 1, imageMasked), nullptr) << c.path;
     EXPECT_EQ(LoadError(), c.error);
   }
+}
+
+TEST_F(LoadPictureTest, FilesThatCannotBePicturesAreRefusedBeforeTheyAreRead) {
+  FifoWithLateWriter fifo("gfx/title.png");
+  std::filesystem::create_symlink("/dev/zero", "gfx/glare.png");
+  std::filesystem::create_symlink("/dev/null", "gfx/play.png");
+  PutSparse("gfx/ring.png", "\x89PNG", 100'000'000'000);
+  PutSparse("gfx/skull.png", "\x89PNG", (64 << 20) + 1);
+  PutSparse("gfx/cups.png", "not a picture, but small enough to be read", 64 << 20);
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"gfx/title.png", "gfx/title.png: not a regular file"},
+      {"gfx/glare.png", "gfx/glare.png: not a regular file"},
+      {"gfx/play.png", "gfx/play.png: not a regular file"},
+      {"gfx/ring.png", "gfx/ring.png: too large: 100000000000 bytes"},
+      {"gfx/skull.png", "gfx/skull.png: too large: 67108865 bytes"},
+      {"gfx/cups.png", "gfx/cups.png: not a PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadPicture(c.path, imageMasked), nullptr);
+    EXPECT_EQ(LoadError(), c.error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  }
+}
+
+TEST_F(LoadPictureTest, RunningOutOfMemoryEndsTheProgramWithOneLine) {
+  if (!AddressSpaceCanBeLimited()) GTEST_SKIP() << "the address space cannot be limited here";
+  // The largest picture there may be: its header asks for 256 MiB of pixels.
+  Put("gfx/title.png", WriteHeaderOnly(maxPictureSide, maxPictureSide));
+  Put("gfx/font.png", WriteHeaderOnly(maxPictureSide, maxPictureSide));
+  EXPECT_EXIT(
+      {
+        LeaveOnlyMemory(64 << 20);
+        LoadPicture("gfx/title.png", imageMasked);
+      },
+      testing::ExitedWithCode(1), "^quendrel: out of memory while loading gfx/title.png\n$");
+  EXPECT_EXIT(
+      {
+        LeaveOnlyMemory(64 << 20);
+        LoadStrip("gfx/font.png", 7, 8, 0, 11, imageMasked);
+      },
+      testing::ExitedWithCode(1), "^quendrel: out of memory while loading gfx/font.png\n$");
 }
 
 TEST_F(LoadPictureTest, EveryLoadIsNotedBeforeTheFileIsRead) {

@@ -4,6 +4,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ogg_fixtures.h"
+#include "hostile_files.h"
 #include "temp_folder.h"
 #include "platform.h"
 #include "sound.h"
@@ -154,8 +156,16 @@ TEST(DecodeWav, RejectsWhatItCannotPlayWithItsReason) {
        "unsupported WAV format: 3 channels"},
       {"no channels", with([](WavFile& w) { w.channels = 0; }),
        "unsupported WAV format: 0 channels"},
-      {"float", with([](WavFile& w) { w.tag = 3; }),
-       "unsupported WAV format: compressed (format 3)"},
+      {"float", with([](WavFile& w) {
+         w.tag = 3;
+         w.bits = 32;
+       }),
+       "unsupported WAV format: 32-bit float"},
+      {"extensible", with([](WavFile& w) {
+         w.tag = 0xfffe;
+         w.formatExtra = Bytes(24, 0);
+       }),
+       "unsupported WAV format: extensible"},
       {"ADPCM", with([](WavFile& w) { w.tag = 2; }),
        "unsupported WAV format: compressed (format 2)"},
       {"rate 0", with([](WavFile& w) { w.rate = 0; }), "unsupported WAV format: rate 0 Hz"},
@@ -323,6 +333,65 @@ TEST(DecodeOgg, DamageKeepsOnlyWhatCameBeforeIt) {
   EXPECT_GT(decodedFlips, 0);  // damage after the first pages keeps what came before it
 }
 
+// The byte offsets at which the Ogg pages of a stream begin.
+std::vector<size_t> OggPages(const Bytes& ogg) {
+  std::vector<size_t> pages;
+  for (size_t at = 0; at + 27 <= ogg.size() && std::memcmp(ogg.data() + at, "OggS", 4) == 0;) {
+    pages.push_back(at);
+    const size_t segments = ogg[at + 26];
+    size_t body = 0;
+    for (size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i) body += ogg[at + 27 + i];
+    at += 27 + segments + body;
+  }
+  return pages;
+}
+
+// The stream with its last page saying that the stream holds `frames` frames, its checksum
+// made anew: a length that the stream does not hold.
+Bytes ClaimingLength(Bytes ogg, int64_t frames) {
+  const size_t last = OggPages(ogg).back();
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<uint8_t>(frames >> (8 * i));
+  ogg_page page{};
+  page.header = ogg.data() + last;
+  page.header_len = 27 + ogg[last + 26];
+  page.body = ogg.data() + last + page.header_len;
+  page.body_len = static_cast<long>(ogg.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
+
+Bytes NoisyTone(int channels, int rate, int frames) {
+  std::vector<float> samples = Tone(channels, rate, frames, 441);
+  uint32_t seed = 7;
+  for (float& v : samples) {
+    seed = seed * 1103515245u + 12345u;
+    v += static_cast<float>(seed >> 24) / 2560.0f;
+  }
+  return EncodeOgg(channels, rate, samples);
+}
+
+TEST(DecodeOgg, TheSamplesTakeNoMoreMemoryThanTheyNeed) {
+  const Bytes stereo = NoisyTone(2, 44100, 3 * 44100);
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"a short mono tone", EncodeOgg(1, 22050, Tone(1, 22050, 2205, 441))},
+      {"three seconds of stereo", stereo},
+      {"four seconds of mono", NoisyTone(1, 22050, 4 * 22050)},
+      {"a stream cut in its middle", Bytes(stereo.begin(), stereo.begin() + stereo.size() / 2)},
+      {"a stream saying it is ten times longer", ClaimingLength(stereo, 30 * 44100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sound sound;
+    std::string error;
+    ASSERT_TRUE(DecodeOgg(c.file.data(), c.file.size(), sound, error)) << error;
+    EXPECT_GT(sound.samples.size(), 0u);
+    EXPECT_EQ(sound.samples.capacity(), sound.samples.size());
+  }
+}
+
 // ---- loading from files ------------------------------------------------------------------
 
 using LoadSoundTest = InTempFolder;
@@ -413,11 +482,13 @@ TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
   Put("sfx/out.wav", {});
   std::filesystem::create_directory("sfx/end.ogg");
   Put("sfx/song1.ogg", NotVorbisOgg());
+  const std::string sfx = (std::filesystem::current_path() / "sfx").string();
   struct Case {
-    const char* path;
-    const char* error;
+    std::string path;
+    std::string error;
   } cases[] = {
-      {"sfx/drop.wav", "sfx/drop.wav: cannot open: No such file or directory"},
+      {"sfx/drop.wav",
+       "sfx/drop.wav: cannot open: No such file or directory (looked in " + sfx + ")"},
       {"sfx/end.ogg", "sfx/end.ogg: cannot open: Is a directory"},
       {"sfx/hit.wav", "sfx/hit.wav: unsupported WAV format: 24 bits"},
       {"sfx/won.wav", "sfx/won.wav: not a WAV or Ogg Vorbis file"},
@@ -428,6 +499,57 @@ TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(LoadSound(c.path, soundOnce), nullptr) << c.path;
     EXPECT_EQ(LoadError(), c.error);
   }
+}
+
+TEST_F(LoadSoundTest, FilesThatCannotBeSoundsAreRefusedBeforeTheyAreRead) {
+  FifoWithLateWriter fifo("sfx/title.ogg");
+  std::filesystem::create_symlink("/dev/zero", "sfx/hit.wav");
+  PutSparse("sfx/song1.ogg", "OggS", (int64_t{256} << 20) + 1);
+  PutSparse("sfx/end.ogg", "OggS", 100'000'000'000);
+  PutSparse("sfx/drop.wav", "RIFF", (64 << 20) + 1);
+  // Above an effect's ceiling, below a track's: read, and found to be no music.
+  PutSparse("sfx/won.wav", "OggS", (64 << 20) + 1);
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"sfx/title.ogg", "sfx/title.ogg: not a regular file"},
+      {"sfx/hit.wav", "sfx/hit.wav: not a regular file"},
+      {"sfx/song1.ogg", "sfx/song1.ogg: too large: 268435457 bytes"},
+      {"sfx/end.ogg", "sfx/end.ogg: too large: 100000000000 bytes"},
+      {"sfx/drop.wav", "sfx/drop.wav: too large: 67108865 bytes"},
+      {"sfx/won.wav", "sfx/won.wav: not an Ogg Vorbis file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadSound(c.path, soundOnce), nullptr);
+    EXPECT_EQ(LoadError(), c.error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  }
+}
+
+TEST_F(LoadSoundTest, MusicLoadedOnItsOwnThreadHoldsNoMoreMemoryThanItsSamples) {
+  Put("sfx/song1.ogg", NoisyMusic(2, 6, 5));
+  SoundHandle song = LoadSound("sfx/song1.ogg", soundLoops);
+  ASSERT_TRUE(song) << LoadError();
+  FinishSoundLoads();
+  EXPECT_EQ(song->FrameCount(), 6u * 22050u);
+  EXPECT_EQ(song->samples.capacity(), song->samples.size());
+}
+
+TEST_F(LoadSoundTest, MemoryRunningOutWhileMusicDecodesEndsTheProgramWithOneLine) {
+  if (!AddressSpaceCanBeLimited()) GTEST_SKIP() << "the address space cannot be limited here";
+  // A track that says it lasts ten minutes of stereo at 48 kHz: room for 115 MB of samples
+  // is asked for on the thread that decodes it.
+  Put("sfx/song1.ogg", ClaimingLength(NoisyTone(2, 48000, 48000), 48000 * 600));
+  EXPECT_EXIT(
+      {
+        LeaveOnlyMemory(64 << 20);
+        if (!LoadSound("sfx/song1.ogg", soundLoops)) std::exit(3);
+        FinishSoundLoads();
+      },
+      testing::ExitedWithCode(1), "^quendrel: out of memory while decoding sfx/song1.ogg\n$");
 }
 
 }  // namespace

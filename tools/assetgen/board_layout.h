@@ -18,16 +18,22 @@ inline constexpr Peg pegs[] = {{129.0, 61}, {102.5, 83}, {155.5, 83}, {71.0, 119
 inline constexpr double startX = 129.0;
 
 // The cups strip is drawn with its top-left corner at (9, 147); the cups' centres are
-// columns of the strip, their feet on the floor.
+// columns of the strip, their feet on the floor. The outer two stand between the ring's
+// centre (x 41 and 217 of the board) and the skull's landing x (35 and 223), so that the
+// ring frames them evenly and the skull still falls inside.
 inline constexpr int cupsX = 9;
 inline constexpr int cupsWidth = 236;
 inline constexpr int cupsHeight = 32;
-inline constexpr double cupCentres[] = {29.0, 96.5, 143.5, 211.0};
+inline constexpr double cupCentres[] = {31.0, 96.5, 143.5, 209.0};
 inline constexpr int floorY = 179;
 
 // The selection ring, drawn round the chosen cup.
 inline constexpr int ringWidth = 42;
 inline constexpr int ringHeight = 40;
+
+// The two panels under the floor, the credits and the key hint, share their rows.
+inline constexpr int panelY = 198;
+inline constexpr int panelHeight = 24;
 
 // The credits are drawn from here to the right; their label ends two pixels before.
 inline constexpr int creditsX = 52;

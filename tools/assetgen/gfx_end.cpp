@@ -42,6 +42,11 @@ Canvas DrawResultsScreen() {
 
   DrawCoinHeap(end, 128, 200, 64, 14, 13u);
   DrawChest(end, 128, 194);
+  // The chest's front is buried in the spill, so that every glint of the treasure band
+  // (x 100 to 156, y 171 to 195) sparkles on gold.
+  DrawCoinHeap(end, 107, 199, 18, 29, 23u);
+  DrawCoinHeap(end, 149, 199, 18, 29, 29u);
+  DrawCoinHeap(end, 128, 200, 30, 30, 37u);
   DrawCoinHeap(end, 128, 202, 44, 7, 17u);
   DrawGoblet(end, 70, 172);
   DrawBone(end, 176, 196, 196, 188);

@@ -23,8 +23,8 @@ void DrawPillar(Canvas& canvas, int x, int width) {
 }
 
 void DrawChute(Canvas& canvas) {
-  // A hopper under the lintel. Its mouth ends at row 26, above the skull's highest point
-  // after the first bounce.
+  // A hopper under the lintel. Its brass mouth ends at row 26, above the skull's highest
+  // point after the first bounce.
   constexpr int halves[] = {20, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 11, 11, 11};
   const int left = static_cast<int>(board::startX) - 22;
   Shape hopper(44, 28);
@@ -49,6 +49,28 @@ void DrawChute(Canvas& canvas) {
   canvas.Fill(left + 15, 24, 14, 2, pal::ink);
   canvas.Fill(left + 16, 18, 12, 6, pal::stone0);
   canvas.Fill(left + 16, 18, 12, 1, pal::ink);
+  // Under the brass, a stone spout carries the throat down to where the skull is let go
+  // (its first frame starts at row 37), so the skull comes out of it. The skull flies in
+  // front of the spout after its first bounce: the spout is stone all through, and the
+  // brass stays above the height the skull reaches.
+  constexpr int spoutTop = 26, spoutBottom = 38;
+  Shape spout(44, spoutBottom + 1);
+  for (int y = spoutTop; y < spoutBottom; ++y) SpanAround(spout, y, 22, 9);
+  PaintOutline(canvas, spout, left, 0, pal::ink);
+  for (int y = spoutTop; y < spoutBottom; ++y)
+    for (int x = 0; x < 44; ++x) {
+      if (!spout.At(x, y)) continue;
+      const int from = x - 13;  // 0 to 17 across the spout
+      Colour c = from < 2 ? pal::stone4 : from < 4 ? pal::stone3 : from > 15 ? pal::stone1
+                 : from > 13 ? pal::stone2 : pal::ink;
+      if (from >= 4 && from <= 13 && y >= spoutBottom - 3) c = pal::stone0;  // light in the opening
+      canvas.Plot(left + x, y, c);
+    }
+  for (int y : {29, 33}) {
+    canvas.Plot(left + 13, y, pal::stone3);
+    canvas.Plot(left + 14, y, pal::stone2);
+    canvas.Plot(left + 30, y, pal::stone2);
+  }
 }
 
 void DrawPayout(Canvas& canvas) {
@@ -101,15 +123,17 @@ void DrawFloor(Canvas& canvas) {
 }
 
 void DrawCreditsPanel(Canvas& canvas) {
-  DrawPanel(canvas, 3, 200, 102, 21);
+  DrawPanel(canvas, 3, board::panelY, 102, board::panelHeight);
   DrawTextRight(canvas, board::creditsX - 3, board::creditsY, "CREDITS", pal::bone2, pal::ink);
 }
 
 void DrawKeyHint(Canvas& canvas) {
-  DrawPanel(canvas, 109, 200, 144, 21);
-  DrawText(canvas, 115, 203, "< > CHOOSE A CUP", pal::bone2, pal::ink);
-  DrawText(canvas, 115, 212, "SPACE DROP", pal::brass2, pal::ink);
-  DrawText(canvas, 189, 212, "ESC END", pal::bone1, pal::ink);
+  // Two lines of lettering with their shadows, inside the panel's inner border.
+  DrawPanel(canvas, 109, board::panelY, 144, board::panelHeight);
+  const int first = board::panelY + 4, second = first + textHeight + 2;
+  DrawText(canvas, 115, first, "< > CHOOSE A CUP", pal::bone2, pal::ink);
+  DrawText(canvas, 115, second, "SPACE DROP", pal::brass2, pal::ink);
+  DrawText(canvas, 189, second, "ESC END", pal::bone1, pal::ink);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // assetgen GAME_FOLDER GENERATED_FOLDER
 //
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
-// and writes the window icon into GENERATED_FOLDER as icon.png and as icon_pixels.h and
-// icon_pixels.cpp for the program to be built with. Every run writes the same bytes.
+// and writes the window icon into GENERATED_FOLDER as icon.png, as icon_pixels.h and
+// icon_pixels.cpp for the program to be built with, and as quendrel.ico for the Windows
+// program file. Every run writes the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ico_writer.h"
 #include "pictures.h"
 #include "png_writer.h"
 #include "sounds.h"
@@ -85,6 +87,17 @@ std::string IconSource(const std::vector<uint8_t>& rgba) {
   return out.str();
 }
 
+// The program file's icon on Windows, at the sizes Windows shows: the title bar's, the task
+// bar's and the file list's.
+std::string WindowsIcon(const std::vector<uint8_t>& rgba) {
+  const IconImage full{gameIconSize, rgba};
+  std::vector<IconImage> sizes;
+  for (int size : {16, 32, 48}) sizes.push_back(ScaleIcon(full, size));
+  sizes.push_back(full);
+  const std::vector<uint8_t> file = IcoFile(sizes);
+  return std::string(file.begin(), file.end());
+}
+
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
   return Publish(
       path,
@@ -132,7 +145,8 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
           },
           error) ||
       !WriteText(generatedFolder + "/icon_pixels.h", IconHeader(), error) ||
-      !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error))
+      !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error) ||
+      !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(rgba), error))
     return false;
 
   return WriteSounds(gameFolder + "/sfx", error);

@@ -91,19 +91,21 @@ constexpr Glyph<9> titleGlyphs[] = {
            "..###.."}},
 };
 
-// The digit face: 5 x 6 inside a 7 x 8 cell, so that the outline fits around it.
-constexpr Glyph<6> digitGlyphs[] = {
-    {'0', {".###.", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", ".###."}},
-    {'2', {".###.", "#...#", "...#.", "..#..", ".#...", "#####"}},
-    {'3', {"####.", "....#", ".###.", "....#", "....#", "####."}},
-    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#."}},
-    {'5', {"#####", "#....", "####.", "....#", "#...#", ".###."}},
-    {'6', {".###.", "#....", "####.", "#...#", "#...#", ".###."}},
-    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#..."}},
-    {'8', {".###.", "#...#", ".###.", "#...#", "#...#", ".###."}},
-    {'9', {".###.", "#...#", "#...#", ".####", "....#", ".###."}},
-    {'%', {"##..#", "##.#.", "..#..", "..#..", ".#.##", "#..##"}},
+// The digit face: 6 x 7, bold upright strokes, at the top left of its 7 x 8 cell; its
+// shadow takes the last column and row. The game draws digits 8 pixels apart, so the faces
+// of a number stand two pixels apart, as close as the letters of a label.
+constexpr Glyph<7> digitGlyphs[] = {
+    {'0', {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'1', {"..##..", ".###..", "..##..", "..##..", "..##..", "..##..", ".####."}},
+    {'2', {".####.", "##..##", "....##", "...##.", "..##..", ".##...", "######"}},
+    {'3', {"#####.", "....##", "....##", ".####.", "....##", "....##", "#####."}},
+    {'4', {"...##.", "..###.", ".#.##.", "#..##.", "######", "...##.", "...##."}},
+    {'5', {"######", "##....", "#####.", "....##", "....##", "##..##", ".####."}},
+    {'6', {".####.", "##....", "##....", "#####.", "##..##", "##..##", ".####."}},
+    {'7', {"######", "....##", "...##.", "..##..", ".##...", ".##...", ".##..."}},
+    {'8', {".####.", "##..##", "##..##", ".####.", "##..##", "##..##", ".####."}},
+    {'9', {".####.", "##..##", "##..##", ".#####", "....##", "....##", ".####."}},
+    {'%', {"##...#", "##..##", "...##.", "..##..", ".##...", "##..##", "#...##"}},
 };
 
 template <int Rows, size_t Count>
@@ -191,13 +193,13 @@ void DrawTitle(Canvas& canvas, int x, int y, std::string_view text, int scale, i
 
 void DrawDigitCell(Canvas& canvas, int x, int y, char digit) {
   Shape shape(digitCellWidth, digitCellHeight);
-  AddGlyph(shape, 1, 1, Find(digitGlyphs, digit), 1);
+  AddGlyph(shape, 0, 0, Find(digitGlyphs, digit), 1);
   canvas.Fill(x, y, digitCellWidth, digitCellHeight, pal::mask);
-  PaintOutline(canvas, shape, x, y, pal::ink);
+  PaintShadow(canvas, shape, x, y, 1, 1, pal::ink);
   // Bright at the top, deeper towards the foot, like polished coin metal.
-  constexpr Colour bands[] = {pal::brass3, pal::brass3, pal::brass2, pal::brass2, pal::brass1,
-                              pal::brass1};
+  constexpr Colour bands[] = {pal::brass3, pal::brass3, pal::brass2, pal::brass2,
+                              pal::brass2, pal::brass1, pal::brass1};
   for (int row = 0; row < digitCellHeight; ++row)
     for (int col = 0; col < digitCellWidth; ++col)
-      if (shape.At(col, row)) canvas.Plot(x + col, y + row, bands[row - 1]);
+      if (shape.At(col, row)) canvas.Plot(x + col, y + row, bands[row]);
 }

@@ -28,7 +28,8 @@ int TitleWidth(std::string_view text, int scale, int gap);
 void DrawTitle(Canvas& canvas, int x, int y, std::string_view text, int scale, int gap,
                const Material& upper, const Material& lower, Colour shadow);
 
-// The digit cell for '0' to '9' and '%': 7 x 8, gold with an ink outline, on the mask.
+// The digit cell for '0' to '9' and '%': 7 x 8, a 6 x 7 gold face with an ink shadow, on
+// the mask.
 inline constexpr int digitCellWidth = 7;
 inline constexpr int digitCellHeight = 8;
 void DrawDigitCell(Canvas& canvas, int x, int y, char digit);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sfx_loudness.h"
 #include "sfx_sequencer.h"
 
 namespace sfx {
 
 namespace {
 
-// Stored as PCM, effects need no room for an encoder's overshoot: they peak just under -1 dBFS.
-constexpr float kEffectCeilingDb = -1.6f;
+// Stored as PCM, effects need no room for an encoder's overshoot.
+constexpr float kEffectTruePeakDb = -1.5f;
+// Every effect file is as loud at its loudest moment as the music is over its loop: the
+// mixer sets the effects over the music.
+constexpr float kEffectLoudness = -16.0f;
 
 int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
 
@@ -47,16 +51,11 @@ void Clack(float at, float pitch, float velocity, float pan, float length, uint3
   Strike(grit, 127, velocity, at, 0.01f * length, seed + 2, take);
 }
 
-// Brings an effect to its loudness, judged over its loudest moment, and ends it at rest.
-// Drive rounds off the first instant of a strike, so a short sound carries its weight in its
-// body rather than in one spike.
-void Finish(Take& take, float drive, float loudnessDb) {
-  const float peak = Peak(take);
-  if (peak <= 0) return;
-  for (int i = 0; i < take.frames; ++i) {
-    take.left[i] = std::tanh(drive * take.left[i] / peak);
-    take.right[i] = std::tanh(drive * take.right[i] / peak);
-  }
+// Brings an effect to its loudness, judged over its loudest moment, and ends it at rest. The
+// limiter's smooth gain rounds off the first instant of a strike, so a short sound carries
+// its weight in its body rather than in one spike, without the folded harmonics a clipping
+// curve would add.
+void Finish(Take& take) {
   float inLeft = 0, inRight = 0, outLeft = 0, outRight = 0;  // a blocker of any slow drift
   for (int i = 0; i < take.frames; ++i) {
     outLeft = take.left[i] - inLeft + 0.998f * outLeft;
@@ -66,27 +65,32 @@ void Finish(Take& take, float drive, float loudnessDb) {
     take.left[i] = outLeft;
     take.right[i] = outRight;
   }
-  const float gain = FromDb(loudnessDb) / LoudestMoment(take);
   const int fade = std::min(take.frames, Frames(0.005f));
   for (int i = 0; i < take.frames; ++i) {
     const float tail =
         std::min(1.0f, static_cast<float>(take.frames - 1 - i) / static_cast<float>(fade));
-    take.left[i] *= gain * tail;
-    take.right[i] *= gain * tail;
+    take.left[i] *= tail;
+    take.right[i] *= tail;
   }
-  Limit(take, FromDb(kEffectCeilingDb));
+  SetLoudness(take, LoudestMomentLoudness, kEffectLoudness, kEffectTruePeakDb);
 }
 
 }  // namespace
 
 Take HitSound() {
-  Take take(Frames(0.08f), false);
+  Take take(Frames(0.09f), false);
   Clack(0.0f, 79, 1.0f, 0.0f, 1.0f, 11, take);
   Voice knock = Tone(Wave::Triangle, 0.0005f, 0.018f, 0.0f, 0.02f, 0.45f);
   knock.punch = 12;
   knock.punchTime = 0.008f;
   Strike(knock, 55, 1.0f, 0.0f, 0.03f, 14, take);
-  Finish(take, 3.0f, -8.0f);
+  // The body: the peg's wood giving a low thud under the bone's click, where the music's
+  // melody leaves room.
+  Voice body = Tone(Wave::Triangle, 0.001f, 0.035f, 0.0f, 0.03f, 0.4f);
+  body.punch = 9;
+  body.punchTime = 0.012f;
+  Strike(body, 45, 1.0f, 0.0f, 0.045f, 15, take);
+  Finish(take);
   return take;
 }
 
@@ -107,7 +111,7 @@ Take DropSound() {
     gap *= 0.9f;
     velocity *= 0.88f;
   }
-  Finish(take, 3.0f, -8.5f);
+  Finish(take);
   return take;
 }
 
@@ -141,7 +145,7 @@ Take WonSound() {
     ping.pan = 0.8f * chance.Signed();
     Strike(ping, 98 + 10 * chance.Uniform(), 1.0f - at, at, 0.03f, 0, take);
   }
-  Finish(take, 1.5f, -8.5f);
+  Finish(take);
   return take;
 }
 
@@ -166,7 +170,7 @@ Take OutSound() {
   under.wave = Wave::Triangle;
   under.gain = 0.35f;
   Strike(under, 60, 1.0f, 0.11f, 0.48f, 0, take);
-  Finish(take, 1.0f, -8.0f);
+  Finish(take);
   return take;
 }
 

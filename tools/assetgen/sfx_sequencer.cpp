@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sfx_loudness.h"
+
 namespace sfx {
 
 namespace {
@@ -273,27 +275,35 @@ Take Render(const Song& song) {
     }
   }
   AddEcho(song, send, mix);
-  Master(mix, song.loudnessDb, song.ceilingDb);
+  Master(mix, song.loudness, song.truePeakDb);
   return mix;
 }
 
-void Master(Take& take, float loudnessDb, float ceilingDb) {
+void Master(Take& take, float loudness, float truePeakDb) {
   for (std::vector<float>* channel : {&take.left, &take.right}) {
     double sum = 0;
     for (float s : *channel) sum += s;
     const float mean = static_cast<float>(sum / static_cast<double>(channel->size()));
     for (float& s : *channel) s -= mean;
   }
+  SetLoudness(take, IntegratedLoudness, loudness, truePeakDb);
+}
+
+void SetLoudness(Take& take, double (*measure)(const Take&), float loudness, float truePeakDb) {
   const Take level = take;
-  float gain = FromDb(loudnessDb) / std::max(Rms(level), 1e-9f);
-  // Limiting lowers the loudness a little; a few rounds settle on the level asked for.
-  for (int round = 0; round < 4; ++round) {
+  float gain = FromDb(loudness - static_cast<float>(measure(take)));
+  float ceiling = FromDb(truePeakDb);
+  // Limiting lowers the loudness a little, and a peak between samples can stand over the
+  // ceiling that the samples keep: a few rounds settle on both.
+  for (int round = 0; round < 16; ++round) {
     take = level;
     Scale(take, gain);
-    Limit(take, FromDb(ceilingDb));
-    const float missing = FromDb(loudnessDb) / std::max(Rms(take), 1e-9f);
-    if (missing < 1.01f) break;
-    gain *= missing;
+    Limit(take, ceiling);
+    const float over = static_cast<float>(TruePeakDb(take)) - truePeakDb;
+    const float missing = loudness - static_cast<float>(measure(take));
+    if (over <= 0.0f && std::fabs(missing) < 0.1f) break;
+    if (over > 0.0f) ceiling *= FromDb(-over - 0.05f);
+    gain *= FromDb(missing);
   }
 }
 
@@ -328,7 +338,6 @@ float Rms(const Take& take) {
   return take.frames ? static_cast<float>(std::sqrt(sum / (2.0 * take.frames))) : 0.0f;
 }
 
-float ToDb(float amplitude) { return 20.0f * std::log10(std::max(amplitude, 1e-9f)); }
 float FromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 
 }  // namespace sfx

@@ -41,8 +41,8 @@ struct Song {
   int stepsPerBar = 16;
   int bars = 8;
   Echo echo;
-  float loudnessDb = -14;  // RMS of the finished loop
-  float ceilingDb = -3;    // its highest peak, leaving Vorbis room to overshoot under -1 dBFS
+  float loudness = -16;      // LUFS, integrated over the loop
+  float truePeakDb = -2.5f;  // its highest peak, leaving Vorbis room to overshoot under -1 dBTP
   std::vector<Part> parts;
 
   int Steps() const { return stepsPerBar * bars; }
@@ -79,9 +79,12 @@ std::vector<Note> Beneath(const std::vector<Note>& melody, const std::vector<Cho
 // Plays every part into one loop of the song, echoes included, then levels and limits it.
 Take Render(const Song& song);
 
-// Removes any offset, sets the loop's loudness and holds every peak under the ceiling with a
-// smooth gain that wraps around the loop like the sound does.
-void Master(Take& take, float loudnessDb, float ceilingDb);
+// Removes any offset, sets the loop's integrated loudness (LUFS) and holds every peak,
+// between the samples too, under the ceiling (dBTP) with a smooth gain that wraps around
+// the loop like the sound does.
+void Master(Take& take, float loudness, float truePeakDb);
+// Brings the take to the loudness that measure gives (LUFS), under the same ceiling.
+void SetLoudness(Take& take, double (*measure)(const Take&), float loudness, float truePeakDb);
 
 // Gain that never lets a frame pass the ceiling and changes over a few milliseconds, so the
 // loudest hits are tucked under rather than clipped.
@@ -91,7 +94,6 @@ float Peak(const Take& take);
 // The loudness of the loudest 50 ms, as the ear judges a short sound.
 float LoudestMoment(const Take& take);
 float Rms(const Take& take);
-float ToDb(float amplitude);
 float FromDb(float db);
 
 }  // namespace sfx

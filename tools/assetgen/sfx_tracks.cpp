@@ -88,33 +88,59 @@ Voice Bass(Wave wave, float gain) {
 }  // namespace
 
 Song TitleSong() {
+  // A, then B in the relative major's colours, then A again over a second voice and busier
+  // drums.
   Song song;
-  song.stepFrames = 9000;  // 73.5 beats a minute
+  song.stepFrames = 8000;  // 82.7 beats a minute
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
-  song.bars = 8;
+  song.bars = 24;
   song.echo = {3, 0.42f, 2200};
-  song.loudnessDb = -14.5f;
   const int bar = song.stepsPerBar;
 
   //                Dm                        Bb                    Gm
-  const auto tune = Melody(
+  const std::string tuneA =
       "A4:4 D5:6 E5:2 F5:4 | D5:10 C5:2 Bb4:4 | G4:4 Bb4:4 D5:4 C5:2 Bb4:2 |"
       // A                   Dm                      F
       "A4:4 C#5:4 E5:8 | F5:6 E5:2 D5:4 A4:4 | A5:8 G5:4 F5:4 |"
       // Eb                        A
-      "G5:6 F5:2 Eb5:4 Bb4:4 | E5:4 C#5:4 A4:6 -:2",
-      bar);
-  const auto bass = Melody(
+      "G5:6 F5:2 Eb5:4 Bb4:4 | E5:4 C#5:4 A4:6 -:2";
+  //                 Bb                F                  Gm
+  const std::string tuneB =
+      "D5:8 F5:4 D5:4 | C5:6 A4:2 F4:8 | G4:4 Bb4:4 D5:4 G5:4 |"
+      // A                Bb                C
+      "F5:4 E5:4 C#5:8 | D5:4 F5:4 Bb5:8 | A5:4 G5:4 E5:4 C5:4 |"
+      // Dm                 A
+      "F5:6 E5:2 D5:4 F5:4 | E5:12 -:4";
+  const auto a = Melody(tuneA, bar), b = Melody(tuneB, bar, 8 * bar),
+             again = Melody(tuneA, bar, 16 * bar);
+  std::vector<Note> tune;
+  for (const auto* section : {&a, &b, &again}) Append(tune, *section);
+
+  const std::string bassA =
       "D2:12 A1:4 | Bb1:12 F2:4 | G1:12 D2:4 | A1:8 E2:4 C#2:4 |"
-      "D2:12 A1:4 | F2:12 C2:4 | Eb2:12 Bb1:4 | A1:8 E2:4 A1:4",
-      bar);
-  const auto pads = Chords(
+      "D2:12 A1:4 | F2:12 C2:4 | Eb2:12 Bb1:4 | A1:8 E2:4 A1:4 |";
+  const std::string bassB =
+      "Bb1:12 F2:4 | F1:12 C2:4 | G1:12 D2:4 | A1:8 E2:4 C#2:4 |"
+      "Bb1:12 F2:4 | C2:12 G2:4 | D2:12 A1:4 | A1:8 E2:4 A1:4 |";
+  // When A comes back its bass walks a beat at a time.
+  const std::string bassWalking =
+      "D2:4 A2:4 D3:4 A2:4 | Bb1:4 F2:4 Bb2:4 F2:4 | G1:4 D2:4 G2:4 D2:4 | A1:4 E2:4 A2:4 C#2:4 |"
+      "D2:4 A2:4 D3:4 A2:4 | F2:4 C3:4 F3:4 C3:4 | Eb2:4 Bb2:4 Eb3:4 Bb2:4 | A1:4 E2:4 A2:4 E2:4 |";
+  const auto bass = Melody(bassA + bassB + bassWalking, bar);
+  const std::string padsA =
       "D3 F3 A3 / D3 F3 Bb3 / D3 G3 Bb3 / C#3 E3 A3 /"
-      "D3 F3 A3 / C3 F3 A3 / Eb3 G3 Bb3 / C#3 E3 A3");
-  const auto spread = Chords(
+      "D3 F3 A3 / C3 F3 A3 / Eb3 G3 Bb3 / C#3 E3 A3";
+  const std::string padsB =
+      "D3 F3 Bb3 / C3 F3 A3 / D3 G3 Bb3 / C#3 E3 A3 /"
+      "D3 F3 Bb3 / C3 E3 G3 / D3 F3 A3 / C#3 E3 A3";
+  const auto pads = Chords(padsA + " / " + padsB + " / " + padsA);
+  const std::string spreadA =
       "D3 A3 D4 F4 / Bb2 F3 Bb3 D4 / G2 D3 G3 Bb3 / A2 E3 A3 C#4 /"
-      "D3 A3 D4 F4 / F2 C3 F3 A3 / Eb3 Bb3 Eb4 G4 / A2 E3 A3 C#4");
+      "D3 A3 D4 F4 / F2 C3 F3 A3 / Eb3 Bb3 Eb4 G4 / A2 E3 A3 C#4";
+  const std::string spreadB =
+      "Bb2 F3 Bb3 D4 / F2 C3 F3 A3 / G2 D3 G3 Bb3 / A2 E3 A3 C#4 /"
+      "Bb2 F3 Bb3 D4 / C3 G3 C4 E4 / D3 A3 D4 F4 / A2 E3 A3 C#4";
 
   Voice lead;
   lead.wave = Wave::Pulse;
@@ -129,13 +155,26 @@ Song TitleSong() {
   lead.pan = 0.1f;
   song.parts.push_back(Layer(lead, Phrased(tune, 4, 0.85f), 0.92f, 0.35f));
 
+  // The second voice only when A comes back.
+  Voice counter;
+  counter.wave = Wave::Triangle;
+  counter.envelope = Shape(0.04f, 0.6f, 0.6f, 0.4f);
+  counter.vibrato = 0.12f;
+  counter.vibratoRate = 4.1f;
+  counter.gain = 0.2f;
+  counter.pan = -0.3f;
+  song.parts.push_back(
+      Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
+
   Voice arp;
   arp.wave = Wave::Triangle;
   arp.envelope = Shape(0.004f, 0.22f, 0.25f, 0.25f);
   arp.gain = 0.22f;
   arp.pan = -0.35f;
-  song.parts.push_back(
-      Layer(arp, Phrased(Arpeggio(spread, "0123 4321 0123 5432"), 4, 0.8f), 0.8f, 0.3f));
+  std::vector<Note> arpeggios = Arpeggio(Chords(spreadA), "0123 4321 0123 5432");
+  Append(arpeggios, Arpeggio(Chords(spreadB), "0.2. 4.3. 1.3. 5.4.", 8 * bar));
+  Append(arpeggios, Arpeggio(Chords(spreadA), "0123 4321 0123 5432", 16 * bar));
+  song.parts.push_back(Layer(arp, Phrased(arpeggios, 4, 0.8f), 0.8f, 0.3f));
 
   Voice pad;
   pad.wave = Wave::Pulse;
@@ -152,24 +191,34 @@ Song TitleSong() {
   song.parts.push_back(Layer(Bass(Wave::Triangle, 0.4f), bass, 0.95f));
   song.parts.push_back(Layer(Bass(Wave::Pulse, 0.12f), bass, 0.95f));
 
-  const std::string drum = Repeat("X.....x...o.....", 7) + "X.....x...x.o.o.";
+  // A: a slow heartbeat; B: lighter, the low drum only every other bar; A again: fuller,
+  // with a roll into each half.
+  const std::string drum = Repeat("X.....x...o.....", 7) + "X.....x...x.o.o." +
+                           Repeat("X...............x.......o.......", 4) +
+                           Repeat("X.....x...o.x...", 3) + "X.....x...xoxoxo" +
+                           Repeat("X.....x...o.x...", 3) + "X.....x.o.x.XoXo";
   song.parts.push_back(Layer(LowDrum(0.6f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f));
   song.parts.push_back(Layer(DrumSkin(0.45f), Beat(drum, 127), 0.3f));
-  song.parts.push_back(Layer(
-      BoneClack(0.45f, 0.25f),
-      Beat(Repeat("........x.......", 7) + "........x..o....", ParsePitch("D6")), 0.2f, 0.45f));
-  song.parts.push_back(Layer(Shaker(0.5f, -0.2f), Beat(Repeat("..o...o...o...o.", 8), 127), 0.2f));
+  const std::string clacks = Repeat("........x.......", 7) + "........x..o...." +
+                             Repeat("....x.......x...", 8) +
+                             Repeat("........x.....o.", 7) + "........x..o.ooo";
+  song.parts.push_back(Layer(BoneClack(0.45f, 0.25f), Beat(clacks, ParsePitch("D6")), 0.2f, 0.45f));
+  const std::string shaker = Repeat("..o...o...o...o.", 8) + Repeat("......o.......o.", 8) +
+                             Repeat("..o.o.o...o.o.o.", 8);
+  song.parts.push_back(Layer(Shaker(0.5f, -0.2f), Beat(shaker, 127), 0.2f));
   return song;
 }
 
 Song TavernSong() {
+  // A and B in G major, each played twice with a different close; C turns to E minor with
+  // the drums at half time; then A and its second close once more, the drums at their
+  // fullest.
   Song song;
   song.stepFrames = 7350;  // an eighth; a bar of six-eight lasts exactly a second
   song.stepsPerBeat = 3;
   song.stepsPerBar = 6;
-  song.bars = 32;
+  song.bars = 64;
   song.echo = {1.5f, 0.22f, 3000};
-  song.loudnessDb = -13.0f;
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
@@ -185,25 +234,67 @@ Song TavernSong() {
   const auto b2 = Melody(bOpening + "A5:1 F#5:1 D5:1 E5:1 F#5:1 A5:1 | G5:2 F#5:1 G5:1 D5:1 B4:1",
                          bar, 24 * bar);
 
+  const std::string cFirst =
+      "E5:2 F#5:1 G5:2 E5:1 | A5:3 G5:2 E5:1 | F#5:2 D5:1 A4:2 D5:1 | G5:3 B4:3 |"
+      "C5:2 E5:1 G5:2 E5:1 | A5:2 G5:1 F#5:1 E5:1 C5:1 | B4:2 D#5:1 F#5:2 A5:1 | G5:3 E5:3 |";
+  const std::string cSecond =
+      "B5:2 A5:1 G5:2 E5:1 | A5:2 G5:1 E5:2 C5:1 | D5:2 F#5:1 A5:2 F#5:1 |"
+      "G5:2 F#5:1 G5:1 B5:1 G5:1 | E5:2 G5:1 C6:2 B5:1 | A5:1 G5:1 F#5:1 E5:1 C5:1 A4:1 |"
+      "B4:1 D#5:1 F#5:1 B5:2 A5:1 | A5:2 G5:1 F#5:3";
+  const auto c = Melody(cFirst + cSecond, bar, 32 * bar);
+  // Coming home the fiddle plays the opening's chords with leaps of its own.
+  const std::string homeOpening =
+      "D5:2 G5:1 B5:2 G5:1 | C5:2 E5:1 G5:2 C6:1 | B5:1 A5:1 G5:1 D5:2 B4:1 |"
+      "A4:2 D5:1 F#5:2 D5:1 | G5:2 B5:1 D6:2 B5:1 | E5:2 G5:1 B5:2 E5:1 |";
+  const auto a3 = Melody(homeOpening + "F#5:1 E5:1 D5:1 A4:1 B4:1 C5:1 | B4:1 G4:1 F#4:1 G4:3",
+                         bar, 48 * bar);
+  const auto a4 = Melody(homeOpening + "F#5:2 A5:1 F#5:1 E5:1 D5:1 | G5:3 -:2 D5:1", bar, 56 * bar);
+
   std::vector<Note> tune;
-  for (const auto* section : {&a, &a2, &b, &b2}) Append(tune, *section);
+  for (const auto* section : {&a, &a2, &b, &b2, &c, &a3, &a4}) Append(tune, *section);
 
   const std::string aChords =
       "G3 B3 D4 / G3 C4 E4 / G3 B3 D4 / F#3 A3 D4 / G3 B3 D4 / G3 B3 E4 / F#3 A3 D4 / G3 B3 D4";
   const std::string bChords =
       "G3 B3 E4 / G3 C4 E4 / G3 B3 D4 / F#3 A3 D4 / G3 B3 E4 / G3 C4 E4 / F#3 A3 D4 / G3 B3 D4";
-  const auto chords = Chords(aChords + " / " + aChords + " / " + bChords + " / " + bChords);
-  const auto sparkle = Chords(bChords + " / " + bChords);
+  const std::string cChords =
+      "E3 G3 B3 / A3 C4 E4 / F#3 A3 D4 / G3 B3 D4 / G3 C4 E4 / A3 C4 E4 / F#3 B3 D#4 / G3 B3 E4";
+  const std::string cTurn =
+      "E3 G3 B3 / A3 C4 E4 / F#3 A3 D4 / G3 B3 D4 / G3 C4 E4 / A3 C4 E4 / F#3 B3 D#4 / F#3 A3 D4";
+  const auto chords = Chords(aChords + " / " + aChords + " / " + bChords + " / " + bChords +
+                             " / " + cChords + " / " + cTurn + " / " + aChords + " / " + aChords);
   std::vector<Note> harmony;
   Append(harmony, Beneath(a2, chords, bar, 3));
   Append(harmony, Beneath(b2, chords, bar, 3));
+  Append(harmony, Beneath(c, chords, bar, 3));
+  Append(harmony, Beneath(a3, chords, bar, 3));
+  Append(harmony, Beneath(a4, chords, bar, 3));
 
   const std::string aBass =
       "G2:3 D3:3 | C3:3 G2:3 | G2:3 B2:3 | D3:3 A2:3 | G2:3 D3:3 | E2:3 B2:3 | D3:3 F#2:3 | G2:3 D2:3 |";
   const std::string bBass =
       "E2:3 B2:3 | C3:3 G2:3 | G2:3 D3:3 | D3:3 A2:3 | E2:3 B2:3 | C3:3 G2:3 | D3:3 A2:3 |";
-  const auto bass =
-      Melody(aBass + aBass + bBass + "G2:3 D3:3 |" + bBass + "G2:3 D2:1 E2:1 F#2:1", bar);
+  const std::string cBass =
+      "E2:3 B2:3 | A2:3 E2:3 | D3:3 A2:3 | G2:3 D3:3 | C3:3 G2:3 | A2:3 E2:3 | B2:3 F#2:3 | E2:3 B2:3 |"
+      "E2:3 B2:3 | A2:3 E2:3 | D3:3 A2:3 | G2:3 D3:3 | C3:3 G2:3 | A2:3 E2:3 | B2:3 F#2:3 | D3:3 A2:1 B2:1 C3:1 |";
+  // The second time through, the bass runs in eighths.
+  const std::string aRunning =
+      "G2:2 B2:1 D3:2 B2:1 | C3:2 E3:1 G3:2 E3:1 | G2:2 B2:1 D3:2 G2:1 | D3:2 F#3:1 A2:2 F#2:1 |"
+      "G2:2 B2:1 D3:2 B2:1 | E2:2 G2:1 B2:2 G2:1 | D3:2 C3:1 A2:2 F#2:1 | G2:3 D2:3 |";
+  const std::string bRunning =
+      "E2:2 G2:1 B2:2 G2:1 | C3:2 E3:1 G2:2 E2:1 | G2:2 B2:1 D3:2 B2:1 | D3:2 F#2:1 A2:2 D3:1 |"
+      "E2:2 B2:1 E3:2 B2:1 | C3:2 G2:1 E2:2 G2:1 | D3:2 A2:1 F#2:2 A2:1 |";
+  // Coming home, it leaps in octaves, then holds each root for the bar.
+  const std::string aLeaping =
+      "G2:1 G3:1 D3:1 G2:1 G3:1 D3:1 | C3:1 C4:1 G3:1 C3:1 C4:1 G3:1 | G2:1 G3:1 D3:1 B2:1 D3:1 G3:1 |"
+      "D3:1 D4:1 A3:1 D3:1 F#3:1 A3:1 | G2:1 G3:1 D3:1 G2:1 G3:1 D3:1 | E2:1 E3:1 B2:1 E2:1 G2:1 B2:1 |"
+      "D3:1 D4:1 A3:1 F#3:1 D3:1 A2:1 | G2:1 G3:1 D3:1 G2:3 |";
+  const std::string aHeld =
+      "G2:5 D2:1 | C3:5 G2:1 | G2:5 B2:1 | D3:5 A2:1 | G2:5 D3:1 | E2:5 B2:1 | D3:5 F#2:1 |"
+      "G2:3 D2:1 E2:1 F#2:1 |";
+  const auto bass = Melody(aBass + aRunning + bBass + "G2:3 D3:3 |" + bRunning +
+                               "G2:3 D2:1 E2:1 F#2:1 |" + cBass + aLeaping + aHeld,
+                           bar);
 
   Voice fiddle;
   fiddle.wave = Wave::Pulse;
@@ -231,53 +322,96 @@ Song TavernSong() {
   lute.lowpass = 2200;
   lute.gain = 0.17f;
   lute.pan = -0.25f;
-  song.parts.push_back(Layer(lute, Strum(chords, "..x..x"), 0.6f));
+  // The lute's stroke changes with each eight bars, and C has two of its own.
+  const char* const stroke[] = {"..x..x", "x.xx..", "..x..x", "x..x.x",
+                                "x..o..", "x..o..", "x.xo.x", ".ox.ox"};
+  std::vector<Note> strokes;
+  for (int section = 0; section < 8; ++section) {
+    const std::vector<Chord> eight(chords.begin() + 8 * section, chords.begin() + 8 * section + 8);
+    Append(strokes, Strum(eight, stroke[section], 8 * section * bar));
+  }
+  song.parts.push_back(Layer(lute, strokes, 0.6f));
 
   Voice harp;
   harp.wave = Wave::Triangle;
   harp.envelope = Shape(0.002f, 0.12f, 0.0f, 0.15f);
   harp.gain = 0.17f;
   harp.pan = 0.45f;
-  song.parts.push_back(Layer(harp, Arpeggio(sparkle, "345654", 16 * bar), 0.9f, 0.25f));
+  std::vector<Note> harpNotes = Arpeggio(Chords(bChords), "345654", 16 * bar);
+  Append(harpNotes, Arpeggio(Chords(bChords), "5.3.1.", 24 * bar));
+  Append(harpNotes, Arpeggio(Chords(cChords + " / " + cTurn), "0.2.4.", 32 * bar));
+  song.parts.push_back(Layer(harp, harpNotes, 0.9f, 0.25f));
 
   song.parts.push_back(Layer(Bass(Wave::Triangle, 0.36f), bass, 0.7f));
   song.parts.push_back(Layer(Bass(Wave::Pulse, 0.11f), bass, 0.7f));
 
-  const std::string drum = Repeat(Repeat("X.oX.o", 7) + "X.oXoo", 4);
+  // A and B: the jig's own stamp; C: half time, a knock on the off beat; the return: fuller,
+  // with rolls.
+  const std::string drum = Repeat("X.oX.o", 7) + "X.oXoo" +              // A
+                           Repeat("X.oX.oX..X.o", 3) + "X.oX.oXoXoXo" +  // A again
+                           Repeat("X..Xoo", 7) + "X.oXXX" +              // B
+                           Repeat("X.oX..X.oXo.", 3) + "X.oX.oX.XoXo" +  // B again
+                           Repeat(Repeat("X.....", 3) + "X..o..", 4) +   // C
+                           Repeat("XooX.o", 7) + "XoXoXo" + Repeat("X.oXoo", 7) + "X.oXXX";
   song.parts.push_back(Layer(LowDrum(0.5f), Beat(drum, ParsePitch("G2")), 0.25f));
   song.parts.push_back(Layer(DrumSkin(0.5f), Beat(drum, 127), 0.25f));
-  song.parts.push_back(Layer(Shaker(0.6f, 0.3f), Beat(Repeat(".ox.ox", 32), 127), 0.35f));
+  const std::string knocks = Repeat("......", 32) + Repeat("...x..", 15) + "...xoo" + Repeat("......", 16);
+  song.parts.push_back(Layer(BoneClack(0.4f, -0.3f), Beat(knocks, ParsePitch("A5")), 0.2f, 0.3f));
+  const std::string shaker = Repeat(".ox.ox", 32) + Repeat("..o..o", 16) + Repeat("oxxoxx", 16);
+  song.parts.push_back(Layer(Shaker(0.6f, 0.3f), Beat(shaker, 127), 0.35f));
   return song;
 }
 
 Song EndSong() {
+  // A in F major, B leaning on D minor, then A again with a second voice and the brushes
+  // moving.
   Song song;
-  song.stepFrames = 8400;  // 78.75 beats a minute
+  song.stepFrames = 7500;  // 88.2 beats a minute
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
-  song.bars = 8;
+  song.bars = 24;
   song.echo = {6, 0.35f, 2000};
-  song.loudnessDb = -14.5f;
   const int bar = song.stepsPerBar;
 
   //                F                 Am                Bb
-  const auto tune = Melody(
+  const std::string tuneA =
       "A4:4 C5:4 F5:8 | E5:6 D5:2 C5:8 | D5:4 C5:4 Bb4:4 D5:4 |"
       // C               F                      Dm
       "C5:6 D5:2 E5:8 | F5:6 E5:2 F5:4 A5:4 | A5:8 G5:4 F5:4 |"
       // Bb                      C
-      "D5:6 C5:2 Bb4:4 D5:4 | C5:8 -:4 E4:2 G4:2",
-      bar);
-  const auto bass = Melody(
+      "D5:6 C5:2 Bb4:4 D5:4 | C5:8 -:4 E4:2 G4:2 |";
+  //                 Dm               Bb                F
+  const std::string tuneB =
+      "F5:8 E5:4 D5:4 | D5:6 C5:2 Bb4:8 | A4:4 C5:4 F5:4 A5:4 |"
+      // C          Dm                     Gm
+      "G5:12 -:4 | A5:6 G5:2 F5:4 D5:4 | D5:4 G5:4 Bb5:8 |"
+      // Bb                    C
+      "A5:6 G5:2 F5:4 D5:4 | E5:8 G5:4 -:4 |";
+  const auto again = Melody(tuneA, bar, 16 * bar);
+  const auto tune = Melody(tuneA + tuneB + tuneA, bar);
+  const std::string bassA =
       "F2:8 C3:8 | A2:8 E2:8 | Bb2:8 F2:8 | C3:8 G2:8 |"
-      "F2:8 C3:8 | D3:8 A2:8 | Bb2:8 F2:8 | C3:8 G2:4 E2:4",
-      bar);
-  const auto harpChords = Chords(
+      "F2:8 C3:8 | D3:8 A2:8 | Bb2:8 F2:8 | C3:8 G2:4 E2:4 |";
+  const std::string bassB =
+      "D2:8 A2:8 | Bb1:8 F2:8 | F2:8 C3:8 | C2:8 G2:8 |"
+      "D2:8 A2:8 | G2:8 D3:8 | Bb1:8 F2:8 | C2:8 G2:4 E2:4 |";
+  const std::string bassMoving =
+      "F2:4 C3:4 A2:4 C3:4 | A2:4 E3:4 C3:4 E3:4 | Bb2:4 F3:4 D3:4 F3:4 | C3:4 G3:4 E3:4 G3:4 |"
+      "F2:4 C3:4 A2:4 C3:4 | D3:4 A3:4 F3:4 A3:4 | Bb2:4 F3:4 D3:4 F3:4 | C3:4 G2:4 E2:4 C2:4 |";
+  const auto bass = Melody(bassA + bassB + bassMoving, bar);
+  const std::string harpA =
       "F3 A3 C4 / A3 C4 E4 / Bb2 F3 D4 / C3 G3 E4 /"
-      "F3 A3 C4 / D3 A3 F4 / Bb2 F3 D4 / C3 G3 E4");
-  const auto pads = Chords(
+      "F3 A3 C4 / D3 A3 F4 / Bb2 F3 D4 / C3 G3 E4";
+  const std::string harpB =
+      "D3 A3 F4 / Bb2 F3 D4 / F3 A3 C4 / C3 G3 E4 /"
+      "D3 A3 F4 / G2 D3 Bb3 / Bb2 F3 D4 / C3 G3 E4";
+  const std::string padsA =
       "F3 A3 C4 / E3 A3 C4 / F3 Bb3 D4 / E3 G3 C4 /"
-      "F3 A3 C4 / F3 A3 D4 / F3 Bb3 D4 / E3 G3 Bb3");
+      "F3 A3 C4 / F3 A3 D4 / F3 Bb3 D4 / E3 G3 Bb3";
+  const std::string padsB =
+      "D3 F3 A3 / D3 F3 Bb3 / F3 A3 C4 / E3 G3 C4 /"
+      "D3 F3 A3 / D3 G3 Bb3 / D3 F3 Bb3 / E3 G3 Bb3";
+  const auto pads = Chords(padsA + " / " + padsB + " / " + padsA);
 
   Voice flute;
   flute.wave = Wave::Triangle;
@@ -303,8 +437,17 @@ Song EndSong() {
   harp.lowpass = 1800;
   harp.gain = 0.15f;
   harp.pan = -0.35f;
-  song.parts.push_back(
-      Layer(harp, Phrased(Arpeggio(harpChords, "0.1.2.3.4.3.2.1."), 4, 0.8f), 1.0f, 0.25f));
+  std::vector<Note> harpNotes = Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.");
+  Append(harpNotes, Arpeggio(Chords(harpB), "0...2.1.4...3.2.", 8 * bar));
+  Append(harpNotes, Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.", 16 * bar));
+  song.parts.push_back(Layer(harp, Phrased(harpNotes, 4, 0.8f), 1.0f, 0.25f));
+
+  Voice counter;
+  counter.wave = Wave::Triangle;
+  counter.envelope = Shape(0.05f, 0.6f, 0.7f, 0.4f);
+  counter.gain = 0.2f;
+  counter.pan = -0.35f;
+  song.parts.push_back(Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
 
   Voice pad;
   pad.wave = Wave::Triangle;
@@ -316,13 +459,16 @@ Song EndSong() {
   song.parts.push_back(Layer(Bass(Wave::Triangle, 0.32f), bass, 0.95f));
   song.parts.push_back(Layer(Bass(Wave::Pulse, 0.08f), bass, 0.95f));
 
-  song.parts.push_back(
-      Layer(LowDrum(0.3f), Beat(Repeat("X.......o.......", 8), ParsePitch("F2")), 0.3f));
+  const std::string drum = Repeat("X.......o.......", 8) + Repeat("X...............", 7) +
+                           "X.......o...o.o." + Repeat("X.......o.....o.", 7) + "X.......o.o.o.o.";
+  song.parts.push_back(Layer(LowDrum(0.3f), Beat(drum, ParsePitch("F2")), 0.3f));
   Voice brush = Shaker(0.45f, -0.15f);
   brush.highpass = 1500;
   brush.lowpass = 5000;
   brush.envelope = Shape(0.01f, 0.08f, 0.0f, 0.08f);
-  song.parts.push_back(Layer(brush, Beat(Repeat("....x.......x..o", 8), 127), 0.3f));
+  const std::string brushes = Repeat("....x.......x..o", 8) + Repeat("........x.......", 8) +
+                              Repeat("..o.x...o...x.oo", 8);
+  song.parts.push_back(Layer(brush, Beat(brushes, 127), 0.3f));
   return song;
 }
 

@@ -1,7 +1,5 @@
 #include "sfx_writers.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,12 +9,13 @@
 #include <system_error>
 #include <vector>
 
+#include "vorbis_encoder.h"
+
 namespace sfx {
 
 namespace {
 
 constexpr float kVorbisQuality = 0.4f;
-constexpr int kFramesPerBlock = 4096;
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -51,11 +50,6 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes, std::strin
   return true;
 }
 
-void PutPage(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 }  // namespace
 
 bool WriteWav(const std::string& path, const Take& take, std::string& error) {
@@ -84,59 +78,15 @@ bool WriteWav(const std::string& path, const Take& take, std::string& error) {
 }
 
 bool WriteOgg(const std::string& path, const Take& take, int serial, std::string& error) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 2, kRate, kVorbisQuality) != 0) {
-    vorbis_info_clear(&info);
-    error = "the Vorbis encoder refused 44.1 kHz stereo for " + path;
+  VorbisSettings settings;
+  settings.quality = kVorbisQuality;
+  settings.serial = serial;
+  std::vector<uint8_t> out;
+  if (!EncodeVorbis({take.left.data(), take.right.data()}, static_cast<size_t>(take.frames), kRate,
+                    settings, out, error)) {
+    error += " for " + path;
     return false;
   }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, serial);
-
-  std::vector<uint8_t> out;
-  ogg_packet identification, comments, codebooks;
-  vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
-  ogg_stream_packetin(&stream, &identification);
-  ogg_stream_packetin(&stream, &comments);
-  ogg_stream_packetin(&stream, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page) != 0) PutPage(out, page);
-
-  auto drain = [&] {
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) PutPage(out, page);
-      }
-    }
-  };
-  for (int first = 0; first < take.frames; first += kFramesPerBlock) {
-    const int count = std::min(kFramesPerBlock, take.frames - first);
-    float** buffer = vorbis_analysis_buffer(&dsp, count);
-    std::copy_n(take.left.data() + first, count, buffer[0]);
-    std::copy_n(take.right.data() + first, count, buffer[1]);
-    vorbis_analysis_wrote(&dsp, count);
-    drain();
-  }
-  vorbis_analysis_wrote(&dsp, 0);  // the end of the stream: its last granule is the true length
-  drain();
-  while (ogg_stream_flush(&stream, &page) != 0) PutPage(out, page);
-
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
   return Save(path, out, error);
 }
 

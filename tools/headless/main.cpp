@@ -5,7 +5,15 @@
 // up with StartUp and then runs RunFrame, reading the script between frames. The one time
 // the game holds on to control in the middle of a frame is the suspended wait; each of its
 // 10 ms delays counts as a frame of the script, so the runner reads on there too.
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "messages.h"
@@ -82,9 +90,13 @@ int Finish(const char* word, const std::string& fields, int status) {
   return status;
 }
 
+// What the game was doing, for a message should memory run out.
+const char* doing = "starting up";
+
 // Start-up, then the frames the script asks for, each ended by its state line.
 int Play(ScriptPlayer& player) {
   StartUp();
+  doing = "running a frame";
   const bool more = player.ReadToNextFrame();
   if (!more) return Finish("end", "", 0);
   SetTraceFrame(1);
@@ -100,9 +112,50 @@ int Play(ScriptPlayer& player) {
   }
 }
 
+// The game's run to its end, traced; the status to exit with.
+int Run(ScriptPlayer& player, int argc, char** argv) {
+  try {
+    StartPlatform(argc, argv);
+    return Play(player);
+  } catch (const virtual_platform::ProgramEnded& ended) {
+    return Finish("exit", std::to_string(ended.status), ended.status);
+  } catch (const ScriptRanOut&) {
+    return Finish("end", "", 0);
+  } catch (const std::bad_alloc&) {
+    FlushTrace();
+    ReportProblem(std::string("out of memory while ") + doing);
+    return Finish("exit", "1", 1);
+  }
+}
+
+int CannotWriteTheTrace(int reason) {
+  std::fprintf(stderr, "quendrel-headless: cannot write the trace: %s\n", std::strerror(reason));
+  return 3;
+}
+
+// Standard input or error left closed by whoever started the runner is opened on /dev/null,
+// so that no file opened later takes its number. Without standard output there is no trace.
+bool StandardOutputOpen() {
+  bool output = true;
+#if !defined(_WIN32)
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    if (stream == STDOUT_FILENO) output = false;
+    // The lowest free number is taken, which is this one, the lower ones being open.
+    const int opened = open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > stream) {
+      dup2(opened, stream);
+      close(opened);
+    }
+  }
+#endif
+  return output;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!StandardOutputOpen()) return CannotWriteTheTrace(EBADF);
   RunnerOptions options;
   std::string error;
   if (!ReadRunnerOptions(argc, argv, options, error)) {
@@ -112,11 +165,10 @@ int main(int argc, char** argv) {
   virtual_platform::Configure(options.ticks, options.desktopWidth, options.desktopHeight);
   ScriptPlayer player(options.script);
   try {
-    StartPlatform(argc, argv);
-    return Play(player);
-  } catch (const virtual_platform::ProgramEnded& ended) {
-    return Finish("exit", std::to_string(ended.status), ended.status);
-  } catch (const ScriptRanOut&) {
-    return Finish("end", "", 0);
+    const int status = Run(player, argc, argv);
+    if (const int reason = TraceFlushError()) return CannotWriteTheTrace(reason);
+    return status;
+  } catch (const TraceUnwritable& unwritable) {
+    return CannotWriteTheTrace(unwritable.reason);
   }
 }

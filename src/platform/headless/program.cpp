@@ -1,12 +1,12 @@
 // The virtual program: its folder, the clock, the ending, and the driver's side of the
 // world (virtual_platform.h).
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "backend.h"
+#include "executable_folder.h"
 #include "trace.h"
 #include "virtual_platform.h"
 #include "world.h"
@@ -21,7 +21,9 @@ void Configure(int32_t ticks, int desktopWidth, int desktopHeight) {
   world.desktopHeight = desktopHeight;
 }
 
-void QueueMessage(const WindowMessage& message) { world.pending.push_back(message); }
+void QueueMessage(const WindowMessage& message) {
+  if (world.pending.size() < mostWaitingMessages) world.pending.push_back(message);
+}
 
 void AdvanceClock(int64_t milliseconds) { world.now += milliseconds; }
 
@@ -37,15 +39,6 @@ namespace {
 
 using virtual_platform::world;
 
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string full(path, static_cast<size_t>(n));
-  auto slash = full.rfind('/');
-  return slash == std::string::npos ? "." : full.substr(0, slash == 0 ? 1 : slash);
-}
-
 void TraceLoad(const std::string& path, int flags) {
   Trace("load", path + " " + std::to_string(flags));
 }
@@ -53,8 +46,10 @@ void TraceLoad(const std::string& path, int flags) {
 }  // namespace
 
 void StartPlatform(int, char**) {
-  std::string folder = ExecutableFolder();
-  if (chdir(folder.c_str()) != 0) StopWithError("cannot enter the game folder " + folder);
+  const std::filesystem::path folder = virtual_platform::ExecutableFolder();
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (error) StopWithError("cannot enter the game folder " + folder.string());
   ObserveLoads(TraceLoad);
 }
 

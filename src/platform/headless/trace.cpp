@@ -1,10 +1,12 @@
 #include "trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
 namespace {
 int64_t traceFrame = 0;
+int flushError = 0;
 }
 
 std::string TraceFloat(float value) {
@@ -20,7 +22,13 @@ void Trace(const std::string& word, const std::string& fields) {
   std::string line = std::to_string(traceFrame) + " " + word;
   if (!fields.empty()) line += " " + fields;
   line += "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
+    throw TraceUnwritable{errno};
+  }
 }
 
-void FlushTrace() { std::fflush(stdout); }
+void FlushTrace() {
+  if (std::fflush(stdout) != 0 && flushError == 0) flushError = errno;
+}
+
+int TraceFlushError() { return flushError; }

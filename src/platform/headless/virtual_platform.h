@@ -7,6 +7,7 @@
 // the backend; the game's side is platform.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -19,7 +20,9 @@ namespace virtual_platform {
 void Configure(int32_t ticks, int desktopWidth, int desktopHeight);
 
 // A window message, taken in at the platform's next query while a display is open, as a
-// windowed platform takes in what the window system sends.
+// windowed platform takes in what the window system sends. As in a window system's queue,
+// at most mostWaitingMessages wait: one queued while that many wait is dropped.
+inline constexpr size_t mostWaitingMessages = 65536;
 void QueueMessage(const WindowMessage& message);
 // Moves the counter ahead at once, as if the frame's work had taken that long.
 void AdvanceClock(int64_t milliseconds);

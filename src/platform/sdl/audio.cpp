@@ -59,6 +59,7 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
+#if defined(__linux__)
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -94,6 +95,7 @@ std::string DefaultDrivers() {
   if (Exists("/dev/dsp")) drivers += ",dsp";
   return drivers;
 }
+#endif
 
 bool OpenDevice() {
   SDL_AudioSpec wanted{};
@@ -158,10 +160,16 @@ void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 void OpenAudio() {
   if (started) return;
   started = true;
+#if defined(__linux__)
   const char* asked = SDL_getenv("SDL_AUDIODRIVER");
   const bool chosen = asked && *asked;
   const std::string drivers = chosen ? asked : DefaultDrivers();
   if (!chosen) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+#else
+  // Elsewhere SDL's own order is the system's way to its sound.
+  const bool chosen = true;
+  const std::string drivers;
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     NoSound(chosen ? SDL_GetError()
                    : "no sound server answered and no sound card was found (tried " + drivers + ")");
@@ -169,7 +177,11 @@ void OpenAudio() {
   }
   if (!OpenDevice()) {
     NoSound(std::string("cannot open the ") + SDL_GetCurrentAudioDriver() + " device: " + SDL_GetError());
+    return;
   }
+  // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
+  // stops the device's thread before the mixer it reads is destroyed.
+  std::atexit([] { CloseAudio(); });
 }
 
 // False when the device was left closing on its own thread: SDL must then not be asked to

@@ -10,6 +10,15 @@
 #include "platform.h"
 #include "sdl_backend.h"
 
+// In a web page the page makes the frame fullscreen and the browser scales it: the canvas is
+// drawn the same way in the window and in fullscreen, and the page's refreshes pace it.
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+constexpr bool inPage = true;
+#else
+constexpr bool inPage = false;
+#endif
+
 namespace sdl {
 Display display;
 }  // namespace sdl
@@ -49,7 +58,7 @@ bool KeepsItsWindow() {
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
   return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
@@ -115,7 +124,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
   if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   const std::vector<int> drivers = DriverRenderers();
-  if (fullscreen) {
+  if (fullscreen && !inPage) {
     for (int driver : drivers) {
       SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
       if (renderer && !DrawsOnProcessor(renderer)) return renderer;
@@ -156,7 +165,7 @@ bool WaitsForBlank(SDL_Renderer* renderer) {
 void StartPacing(int rate) {
   display.schedule = FrameSchedule(rate);
   display.probe = VsyncProbe(rate);
-  if (display.fullscreen && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
+  if (display.fullscreen && !inPage && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
 }
 
 void PresentProbing() {
@@ -207,6 +216,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     SDL_DestroyWindow(window);
     return false;
   }
+  if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
   // The frame keeps its size and aspect whatever the window's: scaled up as far as it
   // fits and centred on black.
@@ -233,6 +243,9 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     PresentAtOnce();
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+#ifdef __EMSCRIPTEN__
+  sdl::page::DisplayOpened(fullscreen);
+#endif
   return true;
 }
 

@@ -1,19 +1,35 @@
 // Drawing on the open display: origin, scale, rotation, and picture frames as textures.
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
+#include "crisp_pixels.h"
 #include "picture.h"
 #include "platform.h"
 #include "sdl_backend.h"
+
+// A crisp frame turned to one angle, at the frame's own resolution, and its magnified copy.
+struct TurnedCopy {
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* magnified = nullptr;
+  int magnification = 0;
+  Pixels pixels;
+  float handleX = 0.0f, handleY = 0.0f;
+};
 
 // A frame's textures on the display they were made for. Closing a display destroys its
 // renderer and with it every texture, so only a copy of the current display owns them.
 struct DisplayCopy {
   SDL_Texture* texture = nullptr;
-  // A crisp frame drawn at a whole-number scale is drawn from a copy already at that scale:
-  // the same pixels, without the software renderer's per-pixel scaling.
+  // A crisp frame is drawn from a copy magnified by the largest whole number within the
+  // scale it is drawn at on the screen: at a whole scale the same pixels without the
+  // software renderer's per-pixel scaling; at any other a smooth step of less than two
+  // from it, so that every picture pixel comes out the same width (sharp bilinear).
   SDL_Texture* magnified = nullptr;
   int magnification = 0;
+  // A crisp frame drawn turned: one copy for each angle it is drawn at.
+  std::map<long, TurnedCopy> turned;
   unsigned generation = 0;
 
   DisplayCopy(SDL_Texture* made, unsigned forGeneration)
@@ -24,6 +40,14 @@ struct DisplayCopy {
     if (generation != sdl::display.generation || !sdl::display.renderer) return;
     SDL_DestroyTexture(texture);
     if (magnified) SDL_DestroyTexture(magnified);
+    ForgetTurns();
+  }
+  void ForgetTurns() {
+    for (auto& [angle, turn] : turned) {
+      if (turn.texture) SDL_DestroyTexture(turn.texture);
+      if (turn.magnified) SDL_DestroyTexture(turn.magnified);
+    }
+    turned.clear();
   }
 };
 
@@ -35,8 +59,6 @@ struct DrawingState {
   float rotation = 0.0f;
 };
 DrawingState state;
-
-constexpr uint8_t alphaDrawn = 128;
 
 // A frame with no transparent pixel is copied, not blended: the same pixels, at a fraction of
 // the software renderer's cost.
@@ -82,11 +104,7 @@ SDL_Texture* NewTexture(const std::vector<uint8_t>& rgba, int width, int height,
 
 // Crisp pictures draw a pixel wholly or not at all; smoothed ones blend their alpha.
 std::vector<uint8_t> DrawnPixels(const Pixels& pixels, bool filtered) {
-  std::vector<uint8_t> rgba = pixels.rgba;
-  if (!filtered) {
-    for (size_t a = 3; a < rgba.size(); a += 4) rgba[a] = rgba[a] >= alphaDrawn ? 255 : 0;
-  }
-  return rgba;
+  return filtered ? pixels.rgba : CrispPixels(pixels).rgba;
 }
 
 SDL_Texture* NewCopy(const std::vector<uint8_t>& rgba, int width, int height, bool filtered) {
@@ -106,47 +124,101 @@ std::shared_ptr<DisplayCopy> MakeCopy(const Pixels& pixels, bool filtered) {
   return std::make_shared<DisplayCopy>(texture, sdl::display.generation);
 }
 
-// Each pixel of a crisp frame as a block of times x times pixels.
 SDL_Texture* MagnifiedCopy(const Pixels& pixels, int times) {
-  const std::vector<uint8_t> rgba = DrawnPixels(pixels, false);
-  const int width = pixels.width * times, height = pixels.height * times;
-  std::vector<uint8_t> big(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* from = rgba.data() + static_cast<size_t>(y / times) * pixels.width * 4;
-    uint8_t* to = big.data() + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) std::memcpy(to + x * 4, from + (x / times) * 4, 4);
-  }
-  return NewCopy(big, width, height, false);
+  const Pixels big = Magnified(CrispPixels(pixels), times);
+  return NewCopy(big.rgba, big.width, big.height, false);
 }
 
-constexpr int mostMagnified = 8;
+// A magnified copy holds at most this many pixels; past it the smooth step grows instead.
+constexpr int64_t mostMagnifiedPixels = int64_t{1} << 21;
 
-// The whole number the frame is scaled by on both axes, or 0 when it is not one.
-int WholeScale() {
-  const float scale = state.scaleX;
-  if (scale != state.scaleY || state.rotation != 0.0f || scale < 2.0f ||
-      scale > static_cast<float>(mostMagnified) || scale != static_cast<float>(static_cast<int>(scale))) {
-    return 0;
+// How a crisp frame of width x height drawn at scale is magnified for the screen: by
+// times (1: not at all), then smoothly (sharp bilinear) unless that lands exactly.
+struct Sharpening {
+  int times = 1;
+  bool smooth = false;
+};
+
+Sharpening SharpeningFor(float scale, int width, int height) {
+  float screenX = 1.0f, screenY = 1.0f;
+  SDL_RenderGetScale(sdl::display.renderer, &screenX, &screenY);
+  Sharpening sharp;
+  if (screenX != screenY || scale == 0.0f) return sharp;
+  const float total = std::fabs(scale) * screenX;
+  const int whole = static_cast<int>(std::floor(total + 0.001f));
+  sharp.times = std::max(1, whole);
+  while (sharp.times > 1 && int64_t{width} * height * sharp.times * sharp.times > mostMagnifiedPixels) {
+    --sharp.times;
   }
-  return static_cast<int>(scale);
+  sharp.smooth = std::fabs(total - static_cast<float>(sharp.times)) > 0.001f;
+  return sharp;
 }
 
-SDL_Texture* TextureOf(Frame& frame, int flags) {
+// The texture a crisp frame is drawn from at this sharpening, made when first needed.
+SDL_Texture* SharpTexture(SDL_Texture* texture, SDL_Texture*& magnified, int& magnification,
+                          const Pixels& pixels, const Sharpening& sharp) {
+  SDL_Texture* drawn = texture;
+  if (sharp.times > 1) {
+    // Tried once a scale, made or not: a copy that cannot be had is not asked for each frame.
+    if (magnification != sharp.times) {
+      if (magnified) SDL_DestroyTexture(magnified);
+      magnified = MagnifiedCopy(pixels, sharp.times);
+      magnification = sharp.times;
+    }
+    if (magnified) drawn = magnified;
+  }
+  if (drawn) SDL_SetTextureScaleMode(drawn, sharp.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return drawn;
+}
+
+DisplayCopy* CopyOf(Frame& frame, int flags) {
   const bool filtered = (flags & imageFiltered) != 0;
   if (!frame.copy || frame.copyGeneration != sdl::display.generation) {
     frame.copy = MakeCopy(frame.pixels, filtered);
     frame.copyGeneration = sdl::display.generation;
   }
-  DisplayCopy* copy = frame.copy.get();
+  return frame.copy.get();
+}
+
+SDL_Texture* TextureOf(Frame& frame, int flags) {
+  DisplayCopy* copy = CopyOf(frame, flags);
   if (!copy) return nullptr;
-  const int times = filtered ? 0 : WholeScale();
-  if (times == 0) return copy->texture;
-  if (copy->magnification != times) {
-    if (copy->magnified) SDL_DestroyTexture(copy->magnified);
-    copy->magnified = MagnifiedCopy(frame.pixels, times);
-    copy->magnification = copy->magnified ? times : 0;
+  if ((flags & imageFiltered) != 0) return copy->texture;
+  const Sharpening sharp = SharpeningFor(state.scaleX, frame.pixels.width, frame.pixels.height);
+  if (state.scaleX != state.scaleY) {
+    SDL_SetTextureScaleMode(copy->texture, SDL_ScaleModeNearest);
+    return copy->texture;
   }
-  return copy->magnified ? copy->magnified : copy->texture;
+  return SharpTexture(copy->texture, copy->magnified, copy->magnification, frame.pixels, sharp);
+}
+
+// Turns kept for one frame, one a distinct angle; a picture turned to ever new angles
+// starts its collection again past this.
+constexpr size_t mostTurns = 720;
+
+// The crisp frame turned to the current rotation, mirrored as the scale says, sampled at
+// fineness pixels a picture pixel.
+TurnedCopy* TurnOf(Frame& frame, int flags, float handleX, float handleY, int fineness) {
+  DisplayCopy* copy = CopyOf(frame, flags);
+  if (!copy) return nullptr;
+  float degrees = std::fmod(state.rotation, 360.0f);
+  if (degrees < 0.0f) degrees += 360.0f;
+  const bool across = state.scaleX < 0.0f, down = state.scaleY < 0.0f;
+  const long key =
+      (std::lround(degrees * 64.0f) * 4 + (across ? 1 : 0) + (down ? 2 : 0)) * 16 + fineness;
+  auto found = copy->turned.find(key);
+  if (found == copy->turned.end()) {
+    if (copy->turned.size() >= mostTurns) copy->ForgetTurns();
+    TurnedPixels turned =
+        Turned(CrispPixels(frame.pixels), degrees, handleX, handleY, across, down, fineness);
+    TurnedCopy made;
+    made.texture = NewCopy(turned.pixels.rgba, turned.pixels.width, turned.pixels.height, false);
+    made.pixels = std::move(turned.pixels);
+    made.handleX = turned.handleX;
+    made.handleY = turned.handleY;
+    found = copy->turned.emplace(key, std::move(made)).first;
+  }
+  return found->second.texture ? &found->second : nullptr;
 }
 
 // One axis of a frame placed by its handle point: where it starts on screen, how long
@@ -186,12 +258,45 @@ void ClearScreen() {
   SDL_RenderClear(sdl::display.renderer);
 }
 
+namespace {
+
+// A crisp frame drawn turned is turned here, the way pixel artists turn pixel art, and
+// drawn upright; SDL would turn it by sampling the nearest pixel at the screen's scale,
+// which breaks its outline into blobs.
+bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
+  if ((image.flags & imageFiltered) != 0 || state.rotation == 0.0f ||
+      std::fabs(state.scaleX) != std::fabs(state.scaleY) || state.scaleX == 0.0f) {
+    return false;
+  }
+  // Turned at the game's own scale when it is a whole one: the game's course of a turning
+  // picture is worked out in the pixels of its frame.
+  const float gameScale = std::fabs(state.scaleX);
+  const int fineness = gameScale >= 1.0f && gameScale == std::floor(gameScale) && gameScale <= 8.0f
+                           ? static_cast<int>(gameScale)
+                           : 1;
+  TurnedCopy* turn = TurnOf(drawn, image.flags, image.handleX, image.handleY, fineness);
+  if (!turn) return false;
+  const float scale = gameScale / static_cast<float>(fineness);
+  const Sharpening sharp = SharpeningFor(scale, turn->pixels.width, turn->pixels.height);
+  SDL_Texture* texture = SharpTexture(turn->texture, turn->magnified, turn->magnification,
+                                      turn->pixels, sharp);
+  const SDL_FRect where{x + state.originX - turn->handleX * scale,
+                        y + state.originY - turn->handleY * scale,
+                        static_cast<float>(turn->pixels.width) * scale,
+                        static_cast<float>(turn->pixels.height) * scale};
+  SDL_RenderCopyF(sdl::display.renderer, texture, nullptr, &where);
+  return true;
+}
+
+}  // namespace
+
 void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   if (!sdl::display.renderer || !image || frame < 0 ||
       frame >= static_cast<int>(image->frames.size())) {
     return;
   }
   Frame& drawn = image->frames[static_cast<size_t>(frame)];
+  if (DrawTurnedCrisp(drawn, *image, x, y)) return;
   SDL_Texture* texture = TextureOf(drawn, image->flags);
   if (!texture) return;
   const Span across = Place(x + state.originX, static_cast<float>(drawn.pixels.width),

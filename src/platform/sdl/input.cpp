@@ -46,10 +46,14 @@ void Reactivate() {
 void TakeInWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: Send(WindowMessage::close); break;
+    // A window hidden from view is deactivated as a minimised one is: so is a web page
+    // whose tab went to the background.
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: Deactivate(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: Deactivate(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: Reactivate(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: Reactivate(); break;
     case SDL_WINDOWEVENT_ENTER: PointerEnters(); break;
     case SDL_WINDOWEVENT_LEAVE: PointerLeaves(); break;
     default: break;
@@ -113,7 +117,7 @@ void TakeIn(const SDL_Event& event) {
 void TakeInMessages() {
   SDL_PumpEvents();
   std::string why;
-  if (WaylandConnectionLost(display.window, why)) StopOnLostDisplay(why);
+  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
 }

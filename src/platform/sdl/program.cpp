@@ -1,26 +1,52 @@
 // Bringing the platform up and ending the program.
-#include <unistd.h>
-
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform.h"
 #include "sdl_backend.h"
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
 
 namespace {
 
 std::string appTitle = "Quendrel";
+
+// A standard stream that whoever started the game left closed is opened on /dev/null: the
+// number would otherwise go to the next file or socket opened, and the game's messages into
+// it.
+void KeepStandardStreamsOpen() {
+#if !defined(_WIN32)
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is this one, the lower ones being open.
+    const int opened = open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > stream) {
+      dup2(opened, stream);
+      close(opened);
+    }
+  }
+#endif
+}
 
 void EnterProgramFolder() {
   char* base = SDL_GetBasePath();
   if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
   std::string folder = base;
   SDL_free(base);
-  if (chdir(folder.c_str()) != 0) {
-    StopWithError("cannot enter the program's folder " + folder + ": " + std::strerror(errno));
-  }
+  // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+  if (error) StopWithError("cannot enter the program's folder " + folder + ": " + error.message());
 }
 
 bool Invisible(const char* driver) {
@@ -31,8 +57,13 @@ bool Invisible(const char* driver) {
 // tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
 // without a window system there is no box at all: the line on standard error is then the
 // whole report.
+// A web page has no box that waits: the page shows the line itself.
 bool MessageBoxCanShow() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
   return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+#endif
 }
 
 void ShutDown() {
@@ -42,6 +73,14 @@ void ShutDown() {
   } else {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
+}
+
+[[noreturn]] void Leave(int status) {
+#ifdef __EMSCRIPTEN__
+  sdl::page::Leave(status);
+#else
+  std::exit(status);
+#endif
 }
 
 }  // namespace
@@ -74,13 +113,26 @@ bool StartVideo() {
                  x ? x : "", x ? "\"" : "");
     return false;
   }
+  WatchDisplayConnection();
   return true;
+}
+
+void LoseDisplay(const std::string& why) {
+  std::fprintf(stderr, "quendrel: lost the display: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace sdl
 
 
 void StartPlatform(int, char**) {
+  KeepStandardStreamsOpen();
+#if defined(SIGPIPE)
+  // A reader of standard error that has gone away costs the game its messages, not its
+  // exit status.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   EnterProgramFolder();
   // The close box only asks the game to close; the game decides when it ends.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -88,6 +140,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PrepareWindowSystem();
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
@@ -103,16 +156,14 @@ void SelectDrawingDriver(int) {}
 
 void EndProgram(int status) {
   ShutDown();
-  std::exit(status);
+  Leave(status);
 }
 
 void StopWithError(const std::string& what) {
   std::fprintf(stderr, "quendrel: %s\n", what.c_str());
   std::fflush(stderr);
   SDL_Window* parent = sdl::display.window;
-  if (MessageBoxCanShow()) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, appTitle.c_str(), what.c_str(), parent);
-  }
+  if (MessageBoxCanShow()) sdl::ShowErrorBox(what, parent);
   ShutDown();
-  std::exit(1);
+  Leave(1);
 }

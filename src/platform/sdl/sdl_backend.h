@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display_loss.h"
 #include "frame_schedule.h"
 #include "messages.h"
 #include "mixer.h"
@@ -55,15 +56,19 @@ void ResetDrawingState();
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
 // game; a benchmark of a frame's own work turns the wait off.
 void PaceFrames(bool paced);
+// window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
+// video starts, and of every window the display opens.
+void PrepareWindowSystem();
+void StyleNewWindow(SDL_Window* window);
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
 // there is none.
 bool StartVideo();
+// error_box.cpp: the error message box, until the player closes it or the game is asked
+// to end.
+void ShowErrorBox(const std::string& what, SDL_Window* parent);
 
-// lost_display.cpp: the window system went away under the game.
-std::string LostDisplayMessage(const std::string& why);  // "lost the display: WHY"
-[[noreturn]] void StopOnLostDisplay(const std::string& why);
 // wayland_connection.cpp
 bool WaylandConnectionLost(SDL_Window* window, std::string& why);
 

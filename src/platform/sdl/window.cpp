@@ -33,6 +33,15 @@ Borders FrameOf(SDL_Window* window) {
 
 }  // namespace
 
+namespace sdl {
+
+// X11 and Wayland windows need nothing before SDL's video starts, and SDL opens a window
+// that cannot change its size, as the game's opens.
+void PrepareWindowSystem() {}
+void StyleNewWindow(SDL_Window*) {}
+
+}  // namespace sdl
+
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
   return display.windowId;

@@ -1,0 +1,63 @@
+# The Windows build (cmake/mingw-w64.cmake, on the libraries of scripts/cross-deps.sh). The
+# game's code is the same; what Windows does differently: a few files of the backends
+# (their windows/ folders take the place of the files of the same name), static libraries
+# so that no DLL goes beside the program, a GUI program with its icon and version
+# information, and the zip a player unpacks.
+set(QUENDREL_CROSS_PREFIX "" CACHE PATH "The libraries built by scripts/cross-deps.sh windows")
+
+foreach(backend sdl headless)
+  file(GLOB replacements CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/${backend}/windows/*.cpp)
+  foreach(replacement ${replacements})
+    get_filename_component(name ${replacement} NAME)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/${backend}/${name}
+      PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  target_sources(quendrel_platform_${backend} PRIVATE ${replacements})
+endforeach()
+
+# SDL's static library and the system DLLs that it calls. The game's main is the program's
+# entry, as on every system, so SDL's renaming of main is left out.
+get_target_property(sdl_compile_options PkgConfig::SDL2 INTERFACE_COMPILE_OPTIONS)
+list(REMOVE_ITEM sdl_compile_options -Dmain=SDL_main)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_COMPILE_OPTIONS "${sdl_compile_options}"
+  INTERFACE_LINK_OPTIONS ""
+  INTERFACE_LINK_LIBRARIES "${QUENDREL_CROSS_PREFIX}/lib/libSDL2.a;setupapi;winmm;imm32;version;ole32;oleaut32;gdi32;user32;shell32;cfgmgr32;advapi32;uuid")
+set_property(TARGET PkgConfig::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QUENDREL_CROSS_PREFIX}/lib/libz.a)
+
+# The runner's standard streams carry the same bytes as on any system.
+set(binary_streams ${PROJECT_SOURCE_DIR}/tools/headless/windows/binary_streams.cpp)
+target_sources(quendrel-headless PRIVATE ${binary_streams})
+
+# What the Windows tests ask the system about the game's window.
+add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/windows/window_probe.cpp ${binary_streams})
+
+# The C and C++ runtimes and the thread library are linked into each program.
+foreach(program quendrel quendrel-headless window_probe)
+  target_link_options(${program} PRIVATE -static)
+endforeach()
+
+# The game ships without its symbols.
+target_link_options(quendrel PRIVATE -s)
+
+# A GUI program: no console window opens beside the game.
+set_target_properties(quendrel PROPERTIES WIN32_EXECUTABLE ON)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.rc.in ${CMAKE_BINARY_DIR}/generated/quendrel.rc @ONLY)
+target_sources(quendrel PRIVATE ${CMAKE_BINARY_DIR}/generated/quendrel.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES OBJECT_DEPENDS ${QUENDREL_ICON_FILE})
+
+# What a player unpacks: the game, its pictures and sounds, and a few words on starting.
+set(stage ${CMAKE_BINARY_DIR}/zip)
+set(zip ${CMAKE_BINARY_DIR}/quendrel-windows-x64.zip)
+add_custom_target(windows_zip ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quendrel> ${stage}/quendrel.exe
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/gfx ${stage}/gfx
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/sfx ${stage}/sfx
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cmake/windows/README.txt ${stage}/README.txt
+  COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
+          quendrel.exe gfx sfx README.txt
+  DEPENDS quendrel game_assets
+  COMMENT "Packing ${zip}"
+  VERBATIM)

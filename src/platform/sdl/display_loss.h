@@ -1,0 +1,16 @@
+// The display going away under the game. Apart from sdl_backend.h so that a file holding a
+// window system's own headers can include it.
+#pragma once
+
+#include <string>
+
+namespace sdl {
+
+// The display went away: one line "quendrel: lost the display: WHY" on standard error and
+// exit status 1, touching nothing of the display on the way out.
+[[noreturn]] void LoseDisplay(const std::string& why);
+// x11_connection.cpp: where the display is an X server, a connection that breaks ends the
+// game by LoseDisplay. Called once SDL's video is up.
+void WatchDisplayConnection();
+
+}  // namespace sdl

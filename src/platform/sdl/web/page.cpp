@@ -1,0 +1,81 @@
+// Between the game and the page: the fullscreen button and the browser's own Esc, the end
+// of the program, and the frames driven by the page's animation callback.
+#include "page.h"
+
+#include <emscripten.h>
+
+#include "frame_gate.h"
+#include "frames.h"
+#include "platform.h"
+#include "sdl_backend.h"
+
+namespace {
+
+bool maximiseAsked = false;
+bool (*runFrame)() = nullptr;
+FrameGate gate(60);
+int framesRun = 0;
+
+// Told to the page, where a script of its own may be listening (index.html).
+EM_JS(void, TellPageDisplay, (int fullscreen), {
+  if (Module["quendrelDisplay"]) Module["quendrelDisplay"](fullscreen);
+});
+EM_JS(void, TellPageFrame, (int frames), {
+  if (Module["quendrelFrame"]) Module["quendrelFrame"](frames);
+});
+
+void PressEsc(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.windowID = sdl::display.windowId;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  event.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&event);
+}
+
+void Animate() {
+  if (AppSuspended()) return;
+  if (!gate.Due(emscripten_get_now())) return;
+  if (!runFrame()) EndProgram(0);
+  TellPageFrame(++framesRun);
+}
+
+}  // namespace
+
+// The page's fullscreen button stands for the window's maximise box.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_maximise() { maximiseAsked = true; }
+
+// The browser keeps Esc for itself in fullscreen and leaves fullscreen on it: to the game
+// that is the Esc that returns to the window, a press taken in as any other.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
+  maximiseAsked = false;
+  if (!sdl::display.window || !sdl::display.fullscreen) return;
+  PressEsc(SDL_KEYDOWN);
+  PressEsc(SDL_KEYUP);
+}
+
+namespace sdl::page {
+
+void DisplayOpened(bool fullscreen) {
+  maximiseAsked = false;
+  TellPageDisplay(fullscreen ? 1 : 0);
+}
+
+bool Maximised() { return maximiseAsked; }
+
+void Leave(int status) {
+  emscripten_cancel_main_loop();
+  emscripten_force_exit(status);
+  __builtin_unreachable();
+}
+
+}  // namespace sdl::page
+
+void RunFramesInPage(bool (*frame)()) {
+  runFrame = frame;
+  // The page's refreshes pace the frames; a present never waits.
+  sdl::PaceFrames(false);
+  emscripten_set_main_loop(Animate, 0, 1);
+  __builtin_unreachable();
+}

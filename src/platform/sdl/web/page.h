@@ -1,0 +1,17 @@
+// The SDL backend in a web page: what the page does in place of a desktop's window system.
+// The page (index.html) makes the frame fullscreen from its own button, keeps Esc and the
+// tab's visibility for itself, and shows what the game leaves behind when it ends.
+#pragma once
+
+namespace sdl::page {
+
+// The display just opened shows the frame in the page (false) or fullscreen (true). A
+// window opened while the page is still fullscreen takes the page out of fullscreen.
+void DisplayOpened(bool fullscreen);
+// True from a press of the page's fullscreen button, the window's maximise box, until the
+// next display opens or the page leaves fullscreen first.
+bool Maximised();
+// The program ends: no more frames, the page is told the exit status. Does not return.
+[[noreturn]] void Leave(int status);
+
+}  // namespace sdl::page

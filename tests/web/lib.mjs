@@ -1,0 +1,248 @@
+// What the browser tests share: the site's server, a private sound server, the browsers, and
+// the readers of the game's canvas that run inside the page.
+import { spawn, execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { mkdtempSync, rmSync, cpSync, existsSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { setTimeout as sleep } from "node:timers/promises";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const root = resolve(here, "../..");
+export const site = resolve(process.env.QUENDREL_WEB_SITE || join(root, "build-web/site"));
+
+// puppeteer-core as the test set-up installed it into the build tree (setup.sh).
+const modules = process.env.QUENDREL_WEB_MODULES;
+if (!modules || !existsSync(join(modules, "node_modules/puppeteer-core"))) {
+  throw new Error("QUENDREL_WEB_MODULES must name the folder where setup.sh installed puppeteer-core");
+}
+const puppeteer = createRequire(join(modules, "package.json"))("puppeteer-core");
+
+export function temporaryFolder(name) {
+  return mkdtempSync(join(process.env.TMPDIR || tmpdir(), `quendrel-${name}-`));
+}
+
+// A copy of the site in a temporary folder, for the tests that damage it.
+export function copySite() {
+  const folder = temporaryFolder("site");
+  cpSync(site, folder, { recursive: true });
+  return folder;
+}
+
+// The screenshots of a run: kept in QUENDREL_WEB_SHOTS when it names a folder.
+export function shotsFolder(browser) {
+  if (!process.env.QUENDREL_WEB_SHOTS) return null;
+  const folder = join(process.env.QUENDREL_WEB_SHOTS, browser);
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+// `make serve`'s server on a free loopback port: { url, stop }.
+export async function serve(folder) {
+  const server = spawn("python3", [join(root, "scripts/serve.py"), folder, "--port", "0"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const url = await new Promise((done, failed) => {
+    let text = "";
+    server.stdout.on("data", (chunk) => {
+      text += chunk;
+      const found = text.match(/(http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (found) done(found[1]);
+    });
+    server.on("exit", (code) => failed(new Error(`serve.py ended with ${code}: ${text}`)));
+  });
+  return { url, stop: () => server.kill() };
+}
+
+// A sound server of our own with a sink that plays to nowhere: a browser then has an output
+// to play to on a machine without a sound card. { env, stop }.
+export async function startSoundServer() {
+  const runtime = temporaryFolder("pulse");
+  const env = { ...process.env, XDG_RUNTIME_DIR: runtime, PULSE_RUNTIME_PATH: join(runtime, "pulse") };
+  const server = spawn("pulseaudio", ["--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+    "--use-pid-file=no", "-n", "--load=module-null-sink sink_name=nowhere",
+    "--load=module-native-protocol-unix"], { env, stdio: "ignore" });
+  const socket = join(runtime, "pulse", "native");
+  for (let i = 0; i < 100 && !existsSync(socket); i++) await sleep(50);
+  if (!existsSync(socket)) {
+    server.kill();
+    throw new Error("pulseaudio did not start (scripts/deps.sh installs it)");
+  }
+  return {
+    env: { PULSE_SERVER: `unix:${socket}` },
+    stop: () => { server.kill(); rmSync(runtime, { recursive: true, force: true }); },
+  };
+}
+
+function onPath(names) {
+  for (const name of names) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  return null;
+}
+
+// The browsers as the machine has them: on PATH, or named by QUENDREL_CHROMIUM and
+// QUENDREL_FIREFOX. Nothing is downloaded.
+export async function launch(browser, env) {
+  if (browser === "chromium") {
+    const executablePath = process.env.QUENDREL_CHROMIUM || onPath(["chromium", "chromium-browser", "google-chrome"]);
+    if (!executablePath) throw new Error("no Chromium on PATH (scripts/deps.sh installs it)");
+    const profile = temporaryFolder("chromium");
+    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      `--user-data-dir=${profile}`];
+    // Chromium refuses to start as root with its sandbox; users are not root.
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    const instance = await puppeteer.launch({ executablePath, headless: true, args,
+      env: { ...process.env, ...env } });
+    // The profile goes once the browser has ended, not merely disconnected.
+    const close = instance.close.bind(instance);
+    instance.close = async () => {
+      await close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    };
+    return instance;
+  }
+  const executablePath = process.env.QUENDREL_FIREFOX || onPath(["firefox-esr", "firefox"]);
+  if (!executablePath) throw new Error("no Firefox on PATH (scripts/deps.sh installs it)");
+  return puppeteer.launch({ browser: "firefox", executablePath, headless: true,
+    env: { ...process.env, ...env } });
+}
+
+// Before the page's own scripts: a tap on every sound sent to the page's audio output, and a
+// record of whether the page kept each of the game's keys from the browser.
+export function instrument() {
+  window.quendrelTaps = [];
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const tap = this.context.createAnalyser();
+      tap.fftSize = 4096;
+      connect.call(this, tap);
+      window.quendrelTaps.push(tap);
+    }
+    return connect.call(this, target, ...rest);
+  };
+  window.quendrelKeys = [];
+  addEventListener("keydown", (event) => {
+    window.quendrelKeys.push({ code: event.code, kept: event.defaultPrevented });
+  });
+}
+
+// The loudest sample now at the page's audio output, 0 to 1.
+export function loudness(page) {
+  return page.evaluate(() => {
+    let peak = 0;
+    for (const tap of window.quendrelTaps) {
+      const samples = new Float32Array(tap.fftSize);
+      tap.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    return peak;
+  });
+}
+
+// Readers of the canvas, installed in the page: the frame is 512 x 448 pixels at the origin
+// (64, 16) of the 640 x 480 canvas, every picture drawn at twice its size.
+export function installReaders() {
+  const originX = 64, originY = 16;
+  const pictures = new Map();
+  async function picture(path) {
+    if (!pictures.has(path)) {
+      const blob = await (await fetch(path, { cache: "no-store" })).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      pictures.set(path, { width: bitmap.width, height: bitmap.height,
+        data: context.getImageData(0, 0, bitmap.width, bitmap.height).data });
+    }
+    return pictures.get(path);
+  }
+  const magenta = (d, i) => d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 255;
+  function frame() {
+    return document.getElementById("canvas").getContext("2d").getImageData(0, 0, 640, 480);
+  }
+  function inside(x, y, boxes) {
+    return boxes.some(([l, t, r, b]) => x >= l && x <= r && y >= t && y <= b);
+  }
+  window.quendrelRead = {
+    // Pixels of the canvas that differ from PATH drawn at twice its size at the origin (its
+    // mask colour black), outside the boxes given in frame pixels; and lit pixels outside the
+    // frame, where the canvas is black.
+    async differing(path, boxes = []) {
+      const p = await picture(path);
+      const shown = frame();
+      let inFrame = 0, outside = 0;
+      for (let y = 0; y < 480; y++) {
+        for (let x = 0; x < 640; x++) {
+          const i = (y * 640 + x) * 4;
+          const fx = x - originX, fy = y - originY;
+          const d = shown.data;
+          if (fx < 0 || fy < 0 || fx >= p.width * 2 || fy >= p.height * 2) {
+            if (d[i] || d[i + 1] || d[i + 2]) outside++;
+            continue;
+          }
+          if (inside(fx, fy, boxes)) continue;
+          const j = ((fy >> 1) * p.width + (fx >> 1)) * 4;
+          const want = magenta(p.data, j) ? [0, 0, 0] : [p.data[j], p.data[j + 1], p.data[j + 2]];
+          if (d[i] !== want[0] || d[i + 1] !== want[1] || d[i + 2] !== want[2]) inFrame++;
+        }
+      }
+      return { inFrame, outside };
+    },
+    // The characters drawn with the digit strip at (x, y) over BACKGROUND: each 16 x 16 cell
+    // against the eleven glyphs (0-9 and %) drawn over the background, or nothing; "?" for a
+    // cell that matches none. The number ends at the first empty cell.
+    async number(x, y, background) {
+      const font = await picture("gfx/font.png");
+      const back = await picture(background);
+      const shown = frame().data;
+      const glyphs = "0123456789%";
+      let text = "";
+      for (let cell = 0; cell < 6; cell++) {
+        let found = -1;
+        for (let g = 0; g <= glyphs.length && found < 0; g++) {
+          let same = true;
+          for (let dy = 0; dy < 16 && same; dy++) {
+            for (let dx = 0; dx < 16 && same; dx++) {
+              const fx = x + cell * 16 + dx, fy = y + dy;
+              let want;
+              const k = (dy >> 1) * font.width + g * 7 + (dx >> 1);
+              if (g < glyphs.length && dx < 14 && !magenta(font.data, k * 4)) {
+                want = font.data.subarray(k * 4, k * 4 + 3);
+              } else {
+                const j = ((fy >> 1) * back.width + (fx >> 1)) * 4;
+                want = back.data.subarray(j, j + 3);
+              }
+              const i = ((fy + originY) * 640 + fx + originX) * 4;
+              same = shown[i] === want[0] && shown[i + 1] === want[1] && shown[i + 2] === want[2];
+            }
+          }
+          if (same) found = g;
+        }
+        if (found === glyphs.length) break;
+        text += found < 0 ? "?" : glyphs[found];
+      }
+      return text;
+    },
+  };
+}
+
+// Waits until CHECK (run in the page) gives a true value; gives it, or fails with WHAT.
+export async function waitInPage(page, what, check, arg, timeout = 10000) {
+  try {
+    const handle = await page.waitForFunction(check, { timeout, polling: 50 }, arg);
+    return await handle.jsonValue();
+  } catch (error) {
+    const state = await page.evaluate(() => JSON.stringify(window.quendrel)).catch(() => "?");
+    throw new Error(`${what}: not within ${timeout} ms (page: ${state}): ${error.message}`);
+  }
+}
+
+export { sleep };

@@ -1,0 +1,251 @@
+// The game's page as a player meets it, in a real browser (QUENDREL_BROWSER: chromium or
+// firefox), served as static files by make serve's server: the gesture that starts it, the
+// title drawn pixel for pixel, a round played with credits read off the canvas, the sound at
+// the page's output, fullscreen and back, a hidden tab, the end text and a fresh run, and a
+// damaged or missing file on the server.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { writeFileSync, readFileSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import {
+  site, serve, launch, startSoundServer, instrument, installReaders, loudness, waitInPage,
+  copySite, shotsFolder, sleep,
+} from "./lib.mjs";
+
+const browserName = process.env.QUENDREL_BROWSER || "chromium";
+const shots = shotsFolder(browserName);
+
+// Glints may sparkle over the six spots of the title (frame pixels, 16 x 16 around each).
+const titleGlints = [[200, 396], [90, 396], [160, 328], [278, 280], [200, 168], [56, 182]]
+  .map(([x, y]) => [x - 8, y - 8, x + 7, y + 7]);
+const creditsAt = [104, 412];
+
+let sound, server, browser, page;
+const problems = []; // console errors and page errors of the good run
+
+async function shoot(name) {
+  if (shots) await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+async function titleShown() {
+  const shown = await page.evaluate((boxes) => window.quendrelRead.differing("gfx/title.png", boxes), titleGlints);
+  return shown.inFrame === 0 && shown.outside === 0 ? true : shown;
+}
+
+async function waitForTitle(what) {
+  let last;
+  for (let i = 0; i < 40; i++) {
+    last = await titleShown();
+    if (last === true) return;
+    await sleep(100);
+  }
+  assert.fail(`${what}: the canvas does not show the title (${JSON.stringify(last)} pixels differ)`);
+}
+
+const credits = () => page.evaluate(([x, y]) => window.quendrelRead.number(x, y, "gfx/play.png"), creditsAt);
+const frames = () => page.evaluate(() => window.quendrel.frames);
+const waitFrames = (n, what) => waitInPage(page, what, (n) => window.quendrel.frames >= n, n);
+
+async function waitForLoudness(what) {
+  let peak = 0;
+  for (let i = 0; i < 30 && peak < 0.02; i++) {
+    peak = await loudness(page);
+    if (peak < 0.02) await sleep(100);
+  }
+  assert.ok(peak >= 0.02, `${what}: the page's audio output is silent (peak ${peak})`);
+}
+
+async function newPage(url, errors) {
+  const opened = await browser.newPage();
+  await opened.setViewport({ width: 1024, height: 768 });
+  opened.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  opened.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+  await opened.evaluateOnNewDocument(instrument);
+  await opened.goto(url);
+  await waitInPage(opened, "the page gets ready", () => window.quendrel && window.quendrel.phase !== "loading");
+  await opened.evaluate(installReaders);
+  return opened;
+}
+
+before(async () => {
+  sound = await startSoundServer();
+  server = await serve(site);
+  browser = await launch(browserName, sound.env);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  sound?.stop();
+});
+
+describe(`the page in ${browserName}`, () => {
+  test("waits for a key or click, showing so over the frame, with nothing in the console", async () => {
+    page = await newPage(server.url, problems);
+    const state = await page.evaluate(() => ({
+      phase: window.quendrel.phase,
+      notice: document.getElementById("notice").innerText,
+      hidden: document.getElementById("notice").hidden,
+      title: document.title,
+      heading: document.querySelector("h1").textContent,
+      controls: document.getElementById("controls").innerText,
+    }));
+    await shoot("1-waiting");
+    assert.equal(state.phase, "ready");
+    assert.equal(state.hidden, false);
+    assert.equal(state.notice, "Click or press a key to play");
+    assert.equal(state.title, "Varnhold: Quendrel");
+    assert.equal(state.heading, "Varnhold: Quendrel");
+    assert.match(state.controls, /Space/);
+    assert.equal(await frames(), 0, "no frame runs before the gesture");
+    assert.deepEqual(problems, []);
+  });
+
+  test("a click starts the game: the title picture at twice its size, centred in the canvas", async () => {
+    await page.click("#stage");
+    await waitFrames(3, "the first frames after the click");
+    await waitForTitle("after the click");
+    assert.equal(await page.evaluate(() => document.getElementById("notice").hidden), true);
+    await shoot("2-title");
+  });
+
+  test("the title music reaches the page's audio output", async () => {
+    await waitForLoudness("on the title");
+  });
+
+  test("Space, then Space on the board, plays a round: 1000 credits, 900 paid, then 900 or 1290", async () => {
+    await page.keyboard.press(" ");
+    let shown = "";
+    for (let i = 0; i < 40 && shown !== "1000"; i++) {
+      shown = await credits();
+      if (shown !== "1000") await sleep(100);
+    }
+    assert.equal(shown, "1000", "the board's credits at the start");
+    await shoot("3-board");
+    await page.keyboard.press(" ");
+    await sleep(300);
+    assert.equal(await credits(), "900", "the credits while the skull falls");
+    const dropped = await frames();
+    await shoot("4-falling");
+    // The skull lands 195 frames after the drop.
+    await waitFrames(dropped + 210, "the skull's landing");
+    const settled = await credits();
+    await shoot("5-landed");
+    assert.ok(settled === "900" || settled === "1290", `credits after the landing: '${settled}'`);
+  });
+
+  test("the game's keys stay the game's: the page scrolls not and opens no help", async () => {
+    await page.keyboard.press("F1");
+    await sleep(200);
+    await page.keyboard.press("F1");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowRight");
+    const keys = await page.evaluate(() => window.quendrelKeys);
+    for (const code of ["Space", "F1", "ArrowLeft", "ArrowRight"]) {
+      const pressed = keys.filter((k) => k.code === code);
+      assert.ok(pressed.length > 0, `${code} was pressed`);
+      assert.ok(pressed.every((k) => k.kept), `${code} reached the browser: ${JSON.stringify(pressed)}`);
+    }
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+  });
+
+  test("Esc on the board shows the results, Space brings back the title", async () => {
+    await page.keyboard.press("Escape");
+    await sleep(300);
+    const results = await page.evaluate(() => window.quendrelRead.differing("gfx/end.png", [
+      [192, 334, 319, 397], [308, 90, 403, 105], [308, 150, 403, 165], [308, 210, 403, 225], [308, 270, 403, 285],
+    ]));
+    await shoot("6-results");
+    assert.deepEqual(results, { inFrame: 0, outside: 0 }, "the results picture");
+    await page.keyboard.press(" ");
+    await waitForTitle("Space on the results");
+  });
+
+  test("the fullscreen button is the window's maximise box (mode 1); leaving fullscreen returns to the window (mode 2)", async () => {
+    await page.click("#fullscreen");
+    await waitInPage(page, "fullscreen", () => window.quendrel.mode === 1 && document.fullscreenElement !== null);
+    await waitForTitle("in fullscreen");
+    await shoot("7-fullscreen");
+    await page.keyboard.press("Escape");
+    // Where the browser keeps Esc from leaving a page's fullscreen, leaving it is as the
+    // browser's own way out.
+    await sleep(500);
+    if (await page.evaluate(() => document.fullscreenElement !== null)) {
+      await page.evaluate(() => document.exitFullscreen());
+    }
+    await waitInPage(page, "back in the window", () => window.quendrel.mode === 2 && !document.fullscreenElement);
+    assert.equal(await page.evaluate(() => window.quendrel.phase), "running", "leaving fullscreen does not end the game");
+    await waitForTitle("back in the window");
+    await shoot("8-window-again");
+  });
+
+  test("a hidden tab suspends the game: no frames, keys pressed meanwhile lost, the music plays on", async () => {
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitInPage(page, "the tab hidden", () => document.visibilityState === "hidden");
+    const hiddenAt = await frames();
+    // A Space that reaches the hidden page would start a game if it were not flushed.
+    await page.evaluate(() => {
+      for (const type of ["keydown", "keyup"]) {
+        dispatchEvent(new KeyboardEvent(type, { code: "Space", key: " ", keyCode: 32, bubbles: true }));
+      }
+    });
+    await sleep(1000);
+    assert.equal(await frames(), hiddenAt, "frames ran in the hidden tab");
+    await waitForLoudness("in the hidden tab");
+    await page.bringToFront();
+    await other.close();
+    await waitFrames(hiddenAt + 30, "frames after the tab came back");
+    await waitForTitle("after the tab came back");
+  });
+
+  test("Esc on the title ends the program: the page thanks the player; a key starts a fresh run", async () => {
+    await page.keyboard.press("Escape");
+    await waitInPage(page, "the end", () => window.quendrel.phase === "ended" || (window.quendrel.phase === "ready" && window.quendrel.runs === 1));
+    const notice = await page.evaluate(() => document.getElementById("notice").innerText);
+    assert.match(notice, /^Thanks for playing/);
+    await shoot("9-thanks");
+    await page.keyboard.press("a");
+    await waitInPage(page, "a fresh run", () => window.quendrel.runs === 2 && window.quendrel.frames >= 3);
+    await waitForTitle("the fresh run");
+    await waitForLoudness("the fresh run");
+    await shoot("10-fresh-run");
+  });
+
+  test("nothing went to the console as an error", () => {
+    assert.deepEqual(problems, []);
+  });
+});
+
+describe(`a bad file on the server, in ${browserName}`, () => {
+  const cases = [
+    { file: "gfx/title.png", how: "cut short", damage: (path) => writeFileSync(path, readFileSync(path).subarray(0, 200)),
+      message: /^quendrel: gfx\/title\.png: \S/ },
+    { file: "sfx/end.ogg", how: "missing", damage: (path) => rmSync(path),
+      message: /^quendrel: sfx\/end\.ogg: cannot open/ },
+  ];
+  for (const { file, how, damage, message } of cases) {
+    test(`${file} ${how}: the game's one line on the page and in the console`, async () => {
+      const folder = copySite();
+      damage(join(folder, file));
+      const damaged = await serve(folder);
+      const errors = [];
+      try {
+        const bad = await newPage(damaged.url, errors);
+        await bad.click("#stage");
+        await waitInPage(bad, "the game stops", () => window.quendrel.phase === "failed");
+        const state = await bad.evaluate(() => ({
+          notice: document.getElementById("notice").innerText, message: window.quendrel.message,
+        }));
+        if (shots) await bad.screenshot({ path: join(shots, `bad-${file.replace("/", "-")}.png`) });
+        assert.match(state.message, message);
+        assert.equal(state.notice, state.message);
+        assert.ok(errors.some((e) => e === `console: ${state.message}`), `the console: ${JSON.stringify(errors)}`);
+        await bad.close();
+      } finally {
+        damaged.stop();
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  }
+});
