@@ -59,7 +59,7 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -160,7 +160,7 @@ void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 void OpenAudio() {
   if (started) return;
   started = true;
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   const char* asked = SDL_getenv("SDL_AUDIODRIVER");
   const bool chosen = asked && *asked;
   const std::string drivers = chosen ? asked : DefaultDrivers();

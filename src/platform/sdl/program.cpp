@@ -98,12 +98,14 @@ bool StartVideo() {
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return std::string(hint ? hint : "");
   }();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   // Without a session folder the Wayland client library can find no compositor, and says
   // so on standard error each time SDL looks: SDL looks only for the others then.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   if (asked.empty() && !SDL_getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/')) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (Invisible(driver) && !SDL_strcasestr(asked.c_str(), driver)) {
