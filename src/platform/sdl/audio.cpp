@@ -23,8 +23,10 @@ namespace {
 
 constexpr int deviceRate = 44100;
 constexpr Uint16 deviceFrames = 1024;
+#ifndef __EMSCRIPTEN__
 // A device that does not close within this is left to close on its own.
 constexpr auto closeWait = std::chrono::milliseconds(500);
+#endif
 // After a lost device, the first try to open it again, and the longest wait between tries.
 constexpr int64_t firstRetryMs = 250;
 constexpr int64_t longestRetryMs = 4000;
@@ -127,6 +129,12 @@ bool CloseDevice() {
   SDL_LockAudioDevice(device);
   feeding.store(false, std::memory_order_release);
   SDL_UnlockAudioDevice(device);
+#ifdef __EMSCRIPTEN__
+  // A page has no threads to spare, and its audio never waits on a server.
+  SDL_CloseAudioDevice(device);
+  device = 0;
+  return true;
+#else
   auto closed = std::make_shared<std::promise<void>>();
   std::future<void> done = closed->get_future();
   std::thread([id = device, closed] {
@@ -137,6 +145,7 @@ bool CloseDevice() {
   if (done.wait_for(closeWait) == std::future_status::ready) return true;
   abandoned = true;
   return false;
+#endif
 }
 
 void CarryOnSilently(int64_t now) {
