@@ -25,7 +25,7 @@ trap 'exit 130' INT TERM
 note() { echo "bench: $*" >&2; }
 fail() { echo "bench: $*" >&2; exit 1; }
 
-for program in bench_assets bench_mixer bench_frames pacing_probe startup_probe audio_probe; do
+for program in bench_assets bench_mixer bench_frames pacing_probe startup_probe audio_probe display_switch sdl_floor; do
   [ -x "$benches/$program" ] || fail "$benches/$program is missing: build with QUENDREL_BENCH=ON"
 done
 [ -x "$bin/quendrel" ] && [ -x "$bin/quendrel-headless" ] || fail "no game in $bin"
@@ -54,59 +54,71 @@ gbench() {
 }
 pick() { awk -v n="$1" '$1 == n { print $2 }' "$2"; }
 
-# ---- a private X server with a window manager, and disk audio --------------------------------
+# ---- private X servers with a window manager, and disk audio --------------------------------
+# x_server NAME WIDTHxHEIGHT: starts Xvfb with openbox on a screen of that size and sets
+# the variable NAME to its display.
+x_server() {
+  local name=$1 size=$2 log=$tmp/xvfb_$1
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$log.display" >"$log.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q '[0-9]' "$log.display" 2>/dev/null && break; sleep 0.05; done
+  grep -q '[0-9]' "$log.display" || fail "Xvfb did not start: $(cat "$log.log")"
+  local display=":$(tr -dc '0-9' <"$log.display")"
+  DISPLAY=$display openbox --sm-disable >"$log.openbox" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do DISPLAY=$display wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=$display wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on a $size screen"
+  printf -v "$name" '%s' "$display"
+}
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache
 mkdir -p "$HOME"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q '[0-9]' "$tmp/display" 2>/dev/null && break; sleep 0.05; done
-grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(tr -dc '0-9' <"$tmp/display")"
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+x_server desk 1024x768
+x_server full_hd 1920x1080
+x_server full_4k 3840x2160
+export DISPLAY=$desk
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
-# ---- start-up, side by side with oggdec -----------------------------------------------------
-note "start-up: $runs rounds of oggdec, the game in a window and the headless runner"
+# ---- start-up, side by side with oggdec and the SDL floor -------------------------------------
+note "start-up: $runs rounds of oggdec, the SDL floor, the game in a window and the headless runner"
 printf 'frame 1\n' >"$tmp/frame1"
+# first_frame PROGRAM: the wall time from exec to the first frame the program reports.
+first_frame() {
+  local t0 first
+  t0=$(now_us)
+  first=$(timeout -s KILL 60 "$1" 2>>"$tmp/startup.err" | sed -n 's/^first_frame_us=//p')
+  [ -n "$first" ] || fail "$1 showed no frame: $(cat "$tmp/startup.err")"
+  echo $((first - t0))
+}
 for ((i = 0; i < runs; i++)); do
-  total=0
   for track in title song1 end; do
     t0=$(now_us)
     oggdec -Q -o /dev/null "$bin/sfx/$track.ogg"
-    t=$(($(now_us) - t0))
-    total=$((total + t))
-    echo "$t" >>"$tmp/oggdec_$track"
+    echo $(($(now_us) - t0)) >>"$tmp/oggdec_$track"
   done
-  echo "$total" >>"$tmp/oggdec_all"
-  t0=$(now_us)
-  first=$(timeout -s KILL 60 "$benches/startup_probe" 2>>"$tmp/startup.err" | sed -n 's/^first_frame_us=//p')
-  [ -n "$first" ] || fail "the start-up probe showed no frame: $(cat "$tmp/startup.err")"
-  echo $((first - t0)) >>"$tmp/startup_window"
+  first_frame "$benches/sdl_floor" >>"$tmp/startup_floor"
+  first_frame "$benches/startup_probe" >>"$tmp/startup_window"
   t0=$(now_us)
   timeout -s KILL 60 "$bin/quendrel-headless" "$tmp/frame1" >/dev/null
   echo $(($(now_us) - t0)) >>"$tmp/startup_headless"
 done
-for f in oggdec_title oggdec_song1 oggdec_end oggdec_all startup_window startup_headless; do
+for f in oggdec_title oggdec_song1 oggdec_end startup_floor startup_window startup_headless; do
   declare "$f=$(awk '{ print $1 / 1000 }' "$tmp/$f" | median)"
 done
 # shellcheck disable=SC2154
 longest=$(printf '%s\n' "$oggdec_title" "$oggdec_song1" "$oggdec_end" | sort -g | tail -n 1)
-for kind in window headless; do
-  var=startup_$kind
-  measured=${!var}
-  budget=$(awk -v a="$oggdec_all" 'BEGIN { print 0.7 * a }')
-  row "start-up, $kind: exec to first frame" "<= 0.7 x oggdec of the 3 tracks ($(ms "$oggdec_all") ms) = $(ms "$budget") ms" \
-    "$(ms "$measured") ms" "$(holds "$cores >= 2 && $measured <= $budget")"
-  if [ "$cores" -ge 3 ]; then
-    budget=$(awk -v a="$longest" 'BEGIN { print 1.3 * a }')
-    row "start-up, $kind (3+ cores)" "<= 1.3 x oggdec of the longest track ($(ms "$longest") ms) = $(ms "$budget") ms" \
-      "$(ms "$measured") ms" "$(holds "$measured <= $budget")"
-  fi
-done
+# shellcheck disable=SC2154
+row "start-up, window: exec to first title frame" "<= 1.0 x oggdec of the longest track ($(ms "$longest") ms)" \
+  "$(ms "$startup_window") ms = $(awk -v a="$startup_window" -v b="$longest" 'BEGIN { printf "%.2f", a / b }') x" \
+  "$(holds "$startup_window <= $longest")"
+# shellcheck disable=SC2154
+row "start-up, window: exec to first title frame" "<= 1.25 x the SDL floor's first present ($(ms "$startup_floor") ms)" \
+  "$(ms "$startup_window") ms = $(awk -v a="$startup_window" -v b="$startup_floor" 'BEGIN { printf "%.2f", a / b }') x" \
+  "$(holds "$startup_window <= 1.25 * $startup_floor")"
+# shellcheck disable=SC2154
+row "start-up, headless: exec to the end of frame 1" "<= 1.0 x oggdec of the longest track ($(ms "$longest") ms)" \
+  "$(ms "$startup_headless") ms = $(awk -v a="$startup_headless" -v b="$longest" 'BEGIN { printf "%.2f", a / b }') x" \
+  "$(holds "$startup_headless <= $longest")"
 
 # ---- decoding -------------------------------------------------------------------------------
 note "decoding"
@@ -170,32 +182,80 @@ row "audio: device buffer" "<= 1024 frames at 44.1 kHz" "$frames frames ($(ms "$
 row "audio: effect in the first buffer after play" "every play" "$first of $plays (worst wait $(ms "$worst") ms)" \
   "$(holds "$first == $plays")"
 
-# ---- the running game: idle CPU on the title, peak memory -------------------------------------
+# ---- the running game: idle CPU on the title beside the present-only floor, peak memory ------
+hz=$(getconf CLK_TCK)
+# idle_cpu PID: the process's CPU (all its threads) over 10 s, in % of a core.
+idle_cpu() {
+  local pid=$1 before after t0 elapsed
+  ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+  before=$(ticks)
+  t0=$(now_us)
+  sleep 10
+  after=$(ticks)
+  elapsed=$(($(now_us) - t0))
+  awk -v a="$before" -v b="$after" -v hz="$hz" -v us="$elapsed" 'BEGIN { print 100 * (b - a) / hz / (us / 1e6) }'
+}
+# wait_window PID: until the program's window is on screen (its caption is the game's).
+wait_window() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name '^Varnhold: Quendrel$' >/dev/null 2>&1 && return 0
+    kill -0 "$1" 2>/dev/null || fail "$2 ended before its window showed"
+    sleep 0.05
+  done
+  fail "$2 showed no window"
+}
+
+note "the present-only floor idle for 10 s"
+"$benches/sdl_floor" --idle >"$tmp/floor.out" 2>"$tmp/floor.err" &
+floor=$!
+pids+=("$floor")
+wait_window "$floor" "the SDL floor"
+sleep 2
+floor_cpu=$(idle_cpu "$floor")
+kill -TERM "$floor"
+wait "$floor" || fail "the SDL floor did not end cleanly: $(cat "$tmp/floor.err")"
+
 note "the game idle on its title for 10 s"
 mkdir -p "$tmp/elsewhere"
 (cd "$tmp/elsewhere" && exec "$bin/quendrel") >"$tmp/game.out" 2>"$tmp/game.err" &
 game=$!
 pids+=("$game")
-for _ in $(seq 200); do
-  xdotool search --onlyvisible --name '^Varnhold: Quendrel$' >/dev/null 2>&1 && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$tmp/game.err")"
-  sleep 0.05
-done
+wait_window "$game" "the game"
 sleep 2
-ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
-t0=$(now_us)
-sleep 10
-after_ticks=$(ticks)
-elapsed_s=$(awk -v t="$(($(now_us) - t0))" 'BEGIN { print t / 1e6 }')
+cpu=$(idle_cpu "$game")
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game/status")
 kill -TERM "$game"
 wait "$game" || fail "the game did not end cleanly: $(cat "$tmp/game.err")"
-cpu=$(awk -v a="$before" -v b="$after_ticks" -v hz="$hz" -v s="$elapsed_s" 'BEGIN { print 100 * (b - a) / hz / s }')
-row "CPU idle on the title, window, 10 s" "< 3 % of a core" "$(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %" "$(holds "$cpu < 3")"
+pct() { awk -v c="$1" 'BEGIN { printf "%.2f %%", c }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+row "CPU idle on the title, window, 10 s" "< 3 % of a core" "$(pct "$cpu")" "$(holds "$cpu < 3")"
+row "CPU idle on the title, window, 10 s" "<= 1.3 x the present-only floor ($(pct "$floor_cpu"))" \
+  "$(pct "$cpu") = $(ratio "$cpu" "$floor_cpu") x" "$(holds "$cpu <= 1.3 * $floor_cpu")"
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')
 row "peak resident memory, the game" "< 64 MB" "$(ms "$peak_mb") MB" "$(holds "$peak_mb < 64")"
+
+# ---- fullscreen beside the window, on screens of 1920 x 1080 and 3840 x 2160 ------------------
+for screen in full_hd full_4k; do
+  case $screen in
+    full_hd) size="1920 x 1080" cpu_times=2 ;;
+    *) size="3840 x 2160" cpu_times=4 ;;
+  esac
+  note "the window and fullscreen on a $size screen"
+  DISPLAY=${!screen} timeout -s KILL 120 "$benches/display_switch" 5 >"$tmp/$screen" 2>>"$tmp/$screen.err" ||
+    fail "the switch probe on $size: $(cat "$tmp/$screen.err")"
+  read -r got wcpu wrss wthreads gap frames fcpu frss fthreads < <(sed -n 's/^switch screen=\([^ ]*\) window_cpu=\([^ ]*\) window_rss_kb=\([^ ]*\) window_threads=\([^ ]*\) gap_ms=\([^ ]*\) frames60_ms=\([^ ]*\) full_cpu=\([^ ]*\) full_rss_kb=\([^ ]*\) full_threads=\([^ ]*\)$/\1 \2 \3 \4 \5 \6 \7 \8 \9/p' "$tmp/$screen")
+  [ -n "${fthreads:-}" ] || fail "the switch probe on $size printed no summary"
+  [ "$got" = "${size// /}" ] || [ "$got" = "$(tr -d ' ' <<<"$size")" ] || fail "fullscreen on $size was $got"
+  wmb=$(awk -v k="$wrss" 'BEGIN { print k / 1024 }')
+  fmb=$(awk -v k="$frss" 'BEGIN { print k / 1024 }')
+  row "fullscreen $size: CPU on the title" "<= $cpu_times x the window's ($(pct "$wcpu"))" \
+    "$(pct "$fcpu") = $(ratio "$fcpu" "$wcpu") x" "$(holds "$fcpu <= $cpu_times * $wcpu")"
+  row "fullscreen $size: resident memory" "<= 1.2 x the window's ($(ms "$wmb") MB)" \
+    "$(ms "$fmb") MB = $(ratio "$fmb" "$wmb") x" "$(holds "$fmb <= 1.2 * $wmb")"
+  row "fullscreen $size: threads" "no more than the window's ($wthreads)" "$fthreads" "$(holds "$fthreads <= $wthreads")"
+  row "fullscreen $size: 60 frames" "1000 +- 2 ms" "$(ms "$frames") ms" "$(holds "$frames >= 998 && $frames <= 1002")"
+  row "fullscreen $size: the switch's stall" "<= 50 ms between two presents" "$(ms "$gap") ms" "$(holds "$gap <= 50")"
+done
 
 # ---- the web page, beside the desktop's figures ----------------------------------------------
 site=${QUENDREL_WEB_SITE:-$root/build-web/site}

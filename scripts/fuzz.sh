@@ -24,12 +24,11 @@ mkdir -p "$build"
 # Several runs may start at once (ctest -j): one configures and builds, the others wait.
 {
   flock 9
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUENDREL_FUZZ=ON -DQUENDREL_WERROR=ON -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >"$build/configure.log" 2>&1 ||
-      { cat "$build/configure.log" >&2; exit 1; }
-  fi
+  # Configured every time, so that a tree from before a new fuzz target knows it.
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUENDREL_FUZZ=ON -DQUENDREL_WERROR=ON -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log" >&2; exit 1; }
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_png fuzz_wav fuzz_ogg fuzz_script game_assets \
     >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 } 9>"$build/.fuzz-build.lock"

@@ -1,12 +1,18 @@
 // Loading pictures and sounds from files: the parts of the platform both backends share.
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -38,7 +44,7 @@ void NoteLoad(const std::string& path, int flags) {
   if (loadObserver) loadObserver(path, flags);
 }
 
-bool Refuse(const std::string& path, const std::string& reason) {
+bool FailLoad(const std::string& path, const std::string& reason) {
   loadError = path + ": " + reason;
   return false;
 }
@@ -61,10 +67,10 @@ std::string FolderSearched(const std::string& path) {
   return (folder.empty() ? std::string(".") : folder) + "/" + path.substr(0, slash);
 }
 
-bool RefuseOpen(const std::string& path, int reason) {
+bool FailOpen(const std::string& path, int reason) {
   std::string text = std::string("cannot open: ") + std::strerror(reason);
   if (reason == ENOENT) text += " (looked in " + FolderSearched(path) + ")";
-  return Refuse(path, text);
+  return FailLoad(path, text);
 }
 
 // An asset file opened for reading. Opening never waits: a FIFO or a device is refused by
@@ -84,13 +90,13 @@ class AssetFile {
   bool Open(const std::string& path) {
     path_ = path;
     fd_ = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | openWithoutWaiting);
-    if (fd_ < 0) return RefuseOpen(path, errno);
+    if (fd_ < 0) return FailOpen(path, errno);
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
-      return Refuse(path, std::string("cannot open: ") + std::strerror(errno));
+      return FailLoad(path, std::string("cannot open: ") + std::strerror(errno));
     }
-    if (S_ISDIR(info.st_mode)) return RefuseOpen(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) return Refuse(path, "not a regular file");
+    if (S_ISDIR(info.st_mode)) return FailOpen(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) return FailLoad(path, "not a regular file");
     size_ = static_cast<int64_t>(info.st_size);
     return true;
   }
@@ -138,10 +144,10 @@ class AssetFile {
     return got;
   }
 
-  bool CannotRead() const { return Refuse(path_, std::string("cannot read: ") + std::strerror(errno)); }
+  bool CannotRead() const { return FailLoad(path_, std::string("cannot read: ") + std::strerror(errno)); }
 
   bool TooLarge(int64_t size) const {
-    return Refuse(path_, "too large: " + std::to_string(size) + " bytes");
+    return FailLoad(path_, "too large: " + std::to_string(size) + " bytes");
   }
 
   std::string path_;
@@ -154,7 +160,7 @@ bool ReadPicture(const std::string& path, Pixels& pixels) {
   std::vector<uint8_t> bytes;
   if (!file.Open(path) || !file.ReadAll(bytes, largestPictureFile)) return false;
   std::string reason;
-  if (!DecodePng(bytes.data(), bytes.size(), pixels, reason)) return Refuse(path, reason);
+  if (!DecodePng(bytes.data(), bytes.size(), pixels, reason)) return FailLoad(path, reason);
   return true;
 }
 
@@ -166,61 +172,221 @@ void Mask(Pixels& pixels, int flags) {
 // where it loads, and no decode is ever pending.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define DECODE_WHERE_LOADED 1
-struct DecodeWorker {
-  void join() {}
-};
-#else
-using DecodeWorker = std::jthread;
-#endif
 
-// A music track whose samples a thread of its own is decoding. The thread is joined
-// before the rest goes, also when the program ends with decodes still running.
-// Memory that runs out on that thread is reported by the main thread, which alone may end
-// the program.
-struct PendingDecode {
-  SoundHandle sound;
-  std::vector<uint8_t> bytes;
+bool StartOgg(const SoundHandle& sound, const std::string&, std::vector<uint8_t>& bytes,
+              std::string& reason) {
   OggDecoding decoding;
-  std::atomic<bool> outOfMemory = false;
-  DecodeWorker worker;
-};
-std::vector<std::unique_ptr<PendingDecode>> pendingDecodes;
-
-bool StartOgg(const SoundHandle& sound, std::vector<uint8_t>& bytes, std::string& reason) {
-  auto pending = std::make_unique<PendingDecode>();
-  pending->sound = sound;
-  pending->bytes = std::move(bytes);
-  OggDecoding& decoding = pending->decoding;
-  if (!decoding.Begin(pending->bytes.data(), pending->bytes.size(), reason)) return false;
+  if (!decoding.Begin(bytes.data(), bytes.size(), reason)) return false;
   sound->rate = decoding.Rate();
   sound->channels = decoding.Channels();
-#ifdef DECODE_WHERE_LOADED
   decoding.Finish();
-#else
-  if (!decoding.Finished()) {
-    pendingDecodes.push_back(std::move(pending));
-    PendingDecode& handed = *pendingDecodes.back();
-    try {
-      handed.worker = std::jthread([&handed] {
-        try {
-          handed.decoding.Finish();
-        } catch (const std::bad_alloc&) {
-          handed.outOfMemory = true;
-        }
-      });
-      return true;
-    } catch (const std::system_error&) {
-      // No thread to be had: decode it here.
-      decoding.Finish();
-      sound->samples = decoding.TakeSamples();
-      pendingDecodes.pop_back();
-      return true;
-    }
-  }
-#endif
   sound->samples = decoding.TakeSamples();
   return true;
 }
+#else
+// Music decodes on threads of its own, in the order the tracks were loaded, each track in
+// two halves decoded side by side, on two threads, or one where only two processors are to
+// be had: the track loaded first, which the game plays first, has them to itself. A track
+// that is played waits for its own decode only, and decodes there and then a half that no
+// thread has begun. Decoders end once nothing is waiting, and the program's end stops those still
+// running. Memory that runs out while a track decodes is reported by the game's thread
+// when it asks for that track, as only it may end the program.
+struct PendingDecode {
+  enum State { waiting, running, decoded };
+  std::weak_ptr<Sound> sound;  // a sound let go of before it was played takes no samples
+  std::string path;
+  std::vector<uint8_t> bytes;
+  OggDecoding first, rest;  // the halves; rest is unused where the track is not split
+  State state[2] = {waiting, decoded};  // under decodeLock
+  bool split = false;  // whether the first half's decoder has split it yet; under decodeLock
+  bool outOfMemory = false;  // under decodeLock
+
+  OggDecoding& Half(int half) { return half == 0 ? first : rest; }
+  bool Decoded() const { return state[0] == decoded && state[1] == decoded; }
+};
+
+struct DecodeJob {
+  std::shared_ptr<PendingDecode> track;
+  int half = 0;
+};
+
+std::mutex decodeLock;
+std::condition_variable_any decodeDone;
+std::vector<std::shared_ptr<PendingDecode>> pendingDecodes;  // in the order they were loaded
+size_t runningDecoders = 0;  // under decodeLock
+
+// Declared last, so destroyed first: at the program's end no decoder starts any more, and
+// each is stopped and joined before the rest goes.
+// Whether this process is a fork of the one that started the decoders.
+#if defined(_WIN32)
+bool ForkedSince() { return false; }
+#else
+const pid_t decodersProcess = getpid();
+bool ForkedSince() { return getpid() != decodersProcess; }
+#endif
+
+struct Decoders {
+  std::vector<std::thread> threads;  // under decodeLock
+  bool ending = false;               // under decodeLock
+  std::atomic<bool> stop = false;
+
+  ~Decoders() {
+    std::vector<std::thread> stopping;
+    {
+      std::lock_guard hold(decodeLock);
+      ending = true;
+      stopping.swap(threads);
+    }
+    stop = true;
+    for (std::thread& thread : stopping) {
+      if (ForkedSince()) {
+        // A process forked from the game has the threads' handles but not the threads: the
+        // handles are left as they are.
+        new std::thread(std::move(thread));
+        continue;
+      }
+      thread.join();
+    }
+  }
+};
+Decoders decoders;
+
+// The processors the game may run on.
+int Processors() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+size_t MostDecoders() { return static_cast<size_t>(std::clamp(Processors() - 1, 1, 2)); }
+
+// Marks the half as taken when no one has begun it. Under decodeLock.
+bool Take(PendingDecode& track, int half) {
+  if (track.state[half] != PendingDecode::waiting) return false;
+  track.state[half] = PendingDecode::running;
+  return true;
+}
+
+// The first half that no one decodes yet, now taken; an empty job when there is none.
+// Under decodeLock.
+DecodeJob TakeWaiting() {
+  for (const auto& track : pendingDecodes) {
+    for (int half = 0; half < 2; ++half) {
+      if (Take(*track, half)) return {track, half};
+    }
+  }
+  return {};
+}
+
+void StartDecoders(int halves);
+
+// The first half's decoder splits the track first and hands the second half on.
+void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
+  bool outOfMemory = false;
+  if (half == 0) {
+    bool split = false;
+    try {
+      split = track.first.SplitInto(track.rest, track.bytes.data(), track.bytes.size());
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    std::lock_guard hold(decodeLock);
+    track.split = true;
+    decodeDone.notify_all();
+    if (split) {
+      track.state[1] = PendingDecode::waiting;
+      try {
+        StartDecoders(1);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one decodes the second half next, or the game's does.
+      }
+    }
+  }
+  if (!outOfMemory) {
+    try {
+      track.Half(half).Finish(stop);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+  }
+  std::lock_guard hold(decodeLock);
+  if (outOfMemory) track.outOfMemory = true;
+  track.state[half] = PendingDecode::decoded;
+  decodeDone.notify_all();
+}
+
+void RunDecoder() {
+  while (!decoders.stop) {
+    DecodeJob job;
+    {
+      std::lock_guard hold(decodeLock);
+      job = TakeWaiting();
+      if (!job.track) break;
+    }
+    Decode(*job.track, job.half, &decoders.stop);
+  }
+  std::lock_guard hold(decodeLock);
+  --runningDecoders;
+}
+
+// As many decoders as there are halves waiting and room for. Under decodeLock.
+void StartDecoders(int halves) {
+  for (; halves > 0 && !decoders.ending && runningDecoders < MostDecoders(); --halves) {
+    decoders.threads.emplace_back(RunDecoder);
+    ++runningDecoders;
+  }
+}
+
+bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uint8_t>& bytes,
+              std::string& reason) {
+  auto track = std::make_shared<PendingDecode>();
+  track->sound = sound;
+  track->path = path;
+  track->bytes = std::move(bytes);
+  OggDecoding& decoding = track->first;
+  if (!decoding.Begin(track->bytes.data(), track->bytes.size(), reason)) return false;
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  if (decoding.Finished()) {
+    sound->samples = decoding.TakeSamples();
+    return true;
+  }
+  std::lock_guard hold(decodeLock);
+  pendingDecodes.push_back(track);
+  try {
+    StartDecoders(1);
+  } catch (const std::system_error&) {
+    // No thread to be had: the track is decoded when it is first played.
+  }
+  return true;
+}
+
+// The track's samples, once both its halves have been decoded, here or on decoders.
+void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
+  std::unique_lock hold(decodeLock);
+  for (int half = 0; half < 2; ++half) {
+    // The second half waits to be decoded only once the first half's decoder has split it.
+    if (half == 1) decodeDone.wait(hold, [&] { return track->split || track->state[0] == PendingDecode::decoded; });
+    if (!Take(*track, half)) continue;
+    hold.unlock();
+    Decode(*track, half, nullptr);
+    hold.lock();
+  }
+  decodeDone.wait(hold, [&] { return track->Decoded(); });
+  const SoundHandle sound = track->sound.lock();
+  if (track->outOfMemory) {
+    hold.unlock();  // the program's end stops the decoders, which takes the lock
+    StopOutOfMemory("decoding", track->path);
+  }
+  track->first.Join(track->rest);
+  if (sound) sound->samples = track->first.TakeSamples();
+  std::erase(pendingDecodes, track);
+}
+
+#endif
 
 ImageHandle NewPicture(const std::string& path, int flags) {
   auto picture = std::make_shared<Picture>();
@@ -258,7 +424,7 @@ ImageHandle ReadStrip(const std::string& path, int cellWidth, int cellHeight, in
   std::vector<Pixels> cut;
   std::string reason;
   if (!CutStrip(whole, cellWidth, cellHeight, firstCell, cells, cut, reason)) {
-    Refuse(path, reason);
+    FailLoad(path, reason);
     return nullptr;
   }
   ImageHandle picture = NewPicture(path, flags);
@@ -314,17 +480,17 @@ SoundHandle ReadSound(const std::string& path, int flags) {
   const std::vector<uint8_t> head = file.Head(4);
   const bool ogg = StartsWith(head, "OggS");
   if (!ogg && !StartsWith(head, "RIFF")) {
-    Refuse(path, "not a WAV or Ogg Vorbis file");
+    FailLoad(path, "not a WAV or Ogg Vorbis file");
     return nullptr;
   }
   std::vector<uint8_t> bytes;
   if (!file.ReadAll(bytes, ogg ? largestOggFile : largestWavFile)) return nullptr;
   auto sound = std::make_shared<Sound>();
   std::string reason;
-  const bool decoded = ogg ? StartOgg(sound, bytes, reason)
+  const bool decoded = ogg ? StartOgg(sound, path, bytes, reason)
                            : DecodeWav(bytes.data(), bytes.size(), *sound, reason);
   if (!decoded) {
-    Refuse(path, reason);
+    FailLoad(path, reason);
     return nullptr;
   }
   sound->path = path;
@@ -343,11 +509,31 @@ SoundHandle LoadSound(const std::string& path, int flags) {
   }
 }
 
-void FinishSoundLoads() {
-  for (const auto& pending : pendingDecodes) {
-    pending->worker.join();
-    if (pending->outOfMemory) StopOutOfMemory("decoding", pending->sound->path);
-    pending->sound->samples = pending->decoding.TakeSamples();
+#ifdef DECODE_WHERE_LOADED
+void FinishSoundLoad(const Sound&) {}
+
+void FinishSoundLoads() {}
+#else
+void FinishSoundLoad(const Sound& sound) {
+  std::shared_ptr<PendingDecode> pending;
+  {
+    std::lock_guard hold(decodeLock);
+      for (const auto& track : pendingDecodes) {
+      if (track->sound.lock().get() == &sound) pending = track;
+    }
   }
-  pendingDecodes.clear();
+  if (pending) FinishDecode(pending);
 }
+
+void FinishSoundLoads() {
+  for (;;) {
+    std::shared_ptr<PendingDecode> pending;
+    {
+      std::lock_guard hold(decodeLock);
+          if (pendingDecodes.empty()) break;
+      pending = pendingDecodes.front();
+    }
+    FinishDecode(pending);
+  }
+}
+#endif

@@ -125,8 +125,8 @@ std::string LoadError();
 enum SoundFlags : int { soundOnce = 0, soundLoops = 1 };
 
 // The whole sound decoded into memory (WAV or Ogg Vorbis, told by content). Called at
-// start-up only, before the display opens; music may go on decoding until it first plays
-// or the display opens, and a failure is still reported here.
+// start-up only, before the display opens; music may go on decoding until it first plays,
+// and a failure is still reported here.
 SoundHandle LoadSound(const std::string& path, int flags);
 // A channel on which nothing plays. Called once at start-up, for the music.
 ChannelHandle AllocateChannel();

@@ -22,7 +22,7 @@ uint32_t Le32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool Refuse(std::string& error, std::string reason) {
+bool CannotDecode(std::string& error, std::string reason) {
   error = std::move(reason);
   return false;
 }
@@ -38,19 +38,19 @@ constexpr uint16_t wavPcm = 1, wavFloat = 3, wavExtensible = 0xfffe;
 
 bool Supported(const WavFormat& f, std::string& error) {
   const std::string unsupported = "unsupported WAV format: ";
-  if (f.tag == wavFloat) return Refuse(error, unsupported + std::to_string(f.bits) + "-bit float");
-  if (f.tag == wavExtensible) return Refuse(error, unsupported + "extensible");
+  if (f.tag == wavFloat) return CannotDecode(error, unsupported + std::to_string(f.bits) + "-bit float");
+  if (f.tag == wavExtensible) return CannotDecode(error, unsupported + "extensible");
   if (f.tag != wavPcm) {
-    return Refuse(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
+    return CannotDecode(error, unsupported + "compressed (format " + std::to_string(f.tag) + ")");
   }
   if (f.bits != 8 && f.bits != 16) {
-    return Refuse(error, unsupported + std::to_string(f.bits) + " bits");
+    return CannotDecode(error, unsupported + std::to_string(f.bits) + " bits");
   }
   if (f.channels != 1 && f.channels != 2) {
-    return Refuse(error, unsupported + std::to_string(f.channels) + " channels");
+    return CannotDecode(error, unsupported + std::to_string(f.channels) + " channels");
   }
   if (f.rate == 0 || f.rate > INT_MAX) {
-    return Refuse(error, unsupported + "rate " + std::to_string(f.rate) + " Hz");
+    return CannotDecode(error, unsupported + "rate " + std::to_string(f.rate) + " Hz");
   }
   return true;
 }
@@ -130,19 +130,19 @@ bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& err
   const long links = ov_streams(&file);
   for (long link = 0; link < links; ++link) {
     const vorbis_info* info = ov_info(&file, static_cast<int>(link));
-    if (!info) return Refuse(error, "corrupt Ogg Vorbis file");
+    if (!info) return CannotDecode(error, "corrupt Ogg Vorbis file");
     if (info->channels != 1 && info->channels != 2) {
-      return Refuse(error,
+      return CannotDecode(error,
                     "unsupported Ogg Vorbis: " + std::to_string(info->channels) + " channels");
     }
     if (info->rate < 1 || info->rate > INT_MAX) {
-      return Refuse(error, "unsupported Ogg Vorbis: rate " + std::to_string(info->rate) + " Hz");
+      return CannotDecode(error, "unsupported Ogg Vorbis: rate " + std::to_string(info->rate) + " Hz");
     }
     if (link == 0) {
       channels = info->channels;
       rate = static_cast<int>(info->rate);
     } else if (info->channels != channels || info->rate != rate) {
-      return Refuse(error, "unsupported Ogg Vorbis: links of different layouts");
+      return CannotDecode(error, "unsupported Ogg Vorbis: links of different layouts");
     }
   }
   return true;
@@ -152,14 +152,14 @@ bool CheckLinks(OggVorbis_File& file, int& channels, int& rate, std::string& err
 
 bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-    return Refuse(error, "not a WAV file");
+    return CannotDecode(error, "not a WAV file");
   }
   size_t at = 12;
-  if (size - at < 8) return Refuse(error, "truncated");
-  if (std::memcmp(data + at, "fmt ", 4) != 0) return Refuse(error, "no fmt chunk first");
+  if (size - at < 8) return CannotDecode(error, "truncated");
+  if (std::memcmp(data + at, "fmt ", 4) != 0) return CannotDecode(error, "no fmt chunk first");
   const uint32_t formatLength = Le32(data + at + 4);
-  if (formatLength < 16) return Refuse(error, "bad fmt chunk");
-  if (formatLength > size - at - 8) return Refuse(error, "truncated");
+  if (formatLength < 16) return CannotDecode(error, "bad fmt chunk");
+  if (formatLength > size - at - 8) return CannotDecode(error, "truncated");
   const uint8_t* f = data + at + 8;
   WavFormat format{Le16(f), Le16(f + 2), Le32(f + 4), Le16(f + 14)};
   if (!Supported(format, error)) return false;
@@ -171,9 +171,9 @@ bool DecodeWav(const uint8_t* data, size_t size, Sound& out, std::string& error)
   };
   skip(formatLength);
   for (;;) {
-    if (size - at < 8) return Refuse(error, "no data chunk");
+    if (size - at < 8) return CannotDecode(error, "no data chunk");
     const uint32_t length = Le32(data + at + 4);
-    if (length > size - at - 8) return Refuse(error, "truncated");
+    if (length > size - at - 8) return CannotDecode(error, "truncated");
     if (std::memcmp(data + at, "data", 4) == 0) break;
     skip(length);
   }
@@ -224,11 +224,11 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   s.source = OggSource{data, size, 0};
   const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
   const int opened = ov_open_callbacks(&s.source, &s.file, nullptr, 0, callbacks);
-  if (opened < 0) return Refuse(error, OpenFailure(opened, data, size));
+  if (opened < 0) return CannotDecode(error, OpenFailure(opened, data, size));
   s.opened = true;
   if (!CheckLinks(s.file, channels_, rate_, error)) return false;
   const ogg_int64_t total = ov_pcm_total(&s.file, -1);
-  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return Refuse(error, "too long");
+  if (total > static_cast<ogg_int64_t>(maxSoundFrames)) return CannotDecode(error, "too long");
   s.total = total > 0 ? static_cast<size_t>(total) : 0;
   s.start = ov_pcm_tell(&s.file);
 
@@ -240,14 +240,14 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
     switch (DecodeStep()) {
       case Step::decoded: break;
       case Step::hole:
-        if (samples_.empty()) return Refuse(error, "corrupt Ogg Vorbis data");
+        if (samples_.empty()) return CannotDecode(error, "corrupt Ogg Vorbis data");
         finished_ = true;
         break;
-      case Step::jumped: return Refuse(error, "corrupt Ogg Vorbis data");
-      case Step::tooLong: return Refuse(error, "too long");
+      case Step::jumped: return CannotDecode(error, "corrupt Ogg Vorbis data");
+      case Step::tooLong: return CannotDecode(error, "too long");
     }
   }
-  if (samples_.empty()) return Refuse(error, "no audio data");
+  if (samples_.empty()) return CannotDecode(error, "no audio data");
   if (finished_) {
     samples_.shrink_to_fit();
     stream_.reset();
@@ -255,41 +255,114 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   return true;
 }
 
+// The halves of a split track are decoded straight into one buffer that holds the stated
+// length: they take no more memory together than the track in one piece, and are never
+// copied. Each half stops at the end of its room, so a split track holds no more than the
+// length it states.
+bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size) {
+  if (finished_ || !stream_ || rest.stream_ || place_) return false;
+  Stream& s = *stream_;
+  const ogg_int64_t total = ov_pcm_total(&s.file, -1);
+  const size_t channels = static_cast<size_t>(channels_);
+  const size_t have = samples_.size() / channels;
+  constexpr size_t leastWorthSplitting = 65536;  // frames
+  if (total <= 0 || static_cast<size_t>(total) > maxSoundFrames ||
+      static_cast<size_t>(total) < have + 2 * leastWorthSplitting) {
+    return false;
+  }
+  const size_t half = have + (static_cast<size_t>(total) - have) / 2;
+
+  auto second = std::make_unique<Stream>();
+  second->source = OggSource{data, size, 0};
+  const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
+  if (ov_open_callbacks(&second->source, &second->file, nullptr, 0, callbacks) < 0) return false;
+  second->opened = true;
+  const ogg_int64_t from = s.start + static_cast<ogg_int64_t>(half);
+  if (ov_pcm_seek(&second->file, from) != 0 || ov_pcm_tell(&second->file) != from) return false;
+  second->start = from;
+
+  whole_.assign(static_cast<size_t>(total) * channels, 0);
+  std::copy(samples_.begin(), samples_.end(), whole_.begin());
+  place_ = whole_.data();
+  room_ = half * channels;
+  placed_ = samples_.size();
+  samples_ = {};
+  rest.stream_ = std::move(second);
+  rest.channels_ = channels_;
+  rest.rate_ = rate_;
+  rest.place_ = whole_.data() + room_;
+  rest.room_ = whole_.size() - room_;
+  rest.placed_ = 0;
+  return true;
+}
+
+void OggDecoding::Join(OggDecoding& rest) {
+  if (!place_) return;
+  whole_.resize(reachedStop_ ? room_ + rest.placed_ : placed_);
+  // Damage that ended a half early leaves the track shorter than it says.
+  whole_.shrink_to_fit();
+  samples_ = std::move(whole_);
+  whole_ = {};
+  place_ = rest.place_ = nullptr;
+  reachedStop_ = false;
+}
+
+size_t OggDecoding::Held() const { return place_ ? placed_ : samples_.size(); }
+
+void OggDecoding::Keep(size_t samples) {
+  if (place_) {
+    placed_ = std::min(placed_, samples);
+  } else {
+    samples_.resize(std::min(samples_.size(), samples));
+  }
+}
+
 // Damage this far in keeps what came before it; so does a stream longer than it says.
 // The samples are given room for the whole length the stream states once, here, so that
 // a track holds no more memory than its samples take.
-void OggDecoding::Finish() {
-  if (!finished_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
-  while (!finished_) {
+void OggDecoding::Finish(const std::atomic<bool>* stop) {
+  if (!finished_ && !place_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
+  while (!finished_ && !(stop && stop->load(std::memory_order_relaxed))) {
+    if (place_ && placed_ == room_) {
+      reachedStop_ = true;
+      finished_ = true;
+      break;
+    }
     switch (DecodeStep()) {
       case Step::decoded: break;
       case Step::hole: finished_ = true; break;
       case Step::jumped:
-        samples_.resize(stream_->beforeLastPage);
+        Keep(stream_->beforeLastPage);
         finished_ = true;
         break;
       case Step::tooLong:
-        samples_.resize(maxSoundFrames * static_cast<size_t>(channels_));
+        Keep(maxSoundFrames * static_cast<size_t>(channels_));
         finished_ = true;
         break;
     }
   }
   // A stream that ends short of its stated length, or never stated one.
-  samples_.shrink_to_fit();
+  if (!place_) samples_.shrink_to_fit();
   stream_.reset();
 }
 
-// Reads one packet's worth of samples and puts them at the end of samples_.
+// Reads one packet's worth of samples and puts them after those held: at the end of
+// samples_, or straight into their place in a split track's buffer.
 OggDecoding::Step OggDecoding::DecodeStep() {
   Stream& s = *stream_;
   constexpr size_t blockSamples = 4096;
   int16_t block[blockSamples];
-  const size_t had = samples_.size();
+  const size_t had = Held();
+  const size_t room = place_ ? std::min(blockSamples, room_ - placed_) : blockSamples;
+  int16_t* at = place_ ? place_ + had : block;
   const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
   int link = 0;
-  const long got = ov_read(&s.file, reinterpret_cast<char*>(block), static_cast<int>(sizeof block),
+  const long got = ov_read(&s.file, reinterpret_cast<char*>(at), static_cast<int>(room * sizeof(int16_t)),
                            std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
-  if (got > 0) {
+  const size_t now = had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+  if (place_) {
+    placed_ = now;
+  } else if (got > 0) {
     samples_.insert(samples_.end(), block, block + static_cast<size_t>(got) / sizeof(int16_t));
   }
   if (ov_raw_tell(&s.file) != pageEnd) {
@@ -301,8 +374,8 @@ OggDecoding::Step OggDecoding::DecodeStep() {
     return Step::decoded;
   }
   if (got < 0) return Step::hole;
-  const auto frames = static_cast<ogg_int64_t>(samples_.size() / static_cast<size_t>(channels_));
+  const auto frames = static_cast<ogg_int64_t>(now / static_cast<size_t>(channels_));
   if (ov_pcm_tell(&s.file) != s.start + frames) return Step::jumped;
-  if (samples_.size() > maxSoundFrames * static_cast<size_t>(channels_)) return Step::tooLong;
+  if (now > maxSoundFrames * static_cast<size_t>(channels_)) return Step::tooLong;
   return Step::decoded;
 }

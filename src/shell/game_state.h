@@ -45,8 +45,8 @@ inline Screen CurrentScreen() { return ScreenOf(game.onTitle, game.gameOver); }
 void StartUp();
 // One iteration of the frame loop: origin, the suspended wait, the current screen, one
 // event, the keys, present, clear. False when the window was asked to close during it.
-// A frame may also end the program itself (Esc on the title, a display that cannot be
-// had), through EndProgram or StopWithError.
+// A frame may also end the program itself (Esc on the title, a close while the game waits
+// suspended, a display that cannot be had), through EndProgram or StopWithError.
 bool RunFrame();
 // Start-up, then frames until the window is closed; 0 then.
 int32_t GameMain();

@@ -30,9 +30,13 @@ e2e_start_desktop 1024x768
 fresh_game
 e2e_start_game "$game" SDL_AUDIODRIVER=dummy
 window=$(e2e_wait_window "$title")
-picture_shown "$window" "$e2e_tmp/before.png"
-shown=$(e2e_nonblack_pixels "$e2e_tmp/before.png")
-[ "$shown" -gt 100000 ] || e2e_fail "the title picture does not show ($shown pixels not black)"
+# The window shows before its first title frame: the title music is decoded meanwhile.
+title_shown() {
+  picture_shown "$window" "$e2e_tmp/before.png"
+  shown=$(e2e_nonblack_pixels "$e2e_tmp/before.png")
+  [ "$shown" -gt 100000 ]
+}
+e2e_wait_for 5 title_shown || e2e_fail "the title picture does not show ($shown pixels not black)"
 
 head -c 100 "$bin/gfx/title.png" >"$game/gfx/title.png"
 expected="quendrel: cannot reload the pictures: gfx/title.png: truncated"

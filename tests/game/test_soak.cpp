@@ -2,7 +2,6 @@
 // game's invariants checked in every frame of the trace and the runner's memory flat.
 // QUENDREL_SOAK_FRAMES sets the length (200,000 frames unless it says otherwise).
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +207,9 @@ struct Seen {
   bool creditsRanOut = false, counterPassedTheTop = false;
   bool ended = false;
   int64_t peakKbEarly = -1;     // the runner's peak memory a tenth of the way in
+  // ... and at the last tenth it reached. Read from the runner itself: its rusage at exit
+  // would also count the pages of this test process that it held between fork and exec.
+  int64_t peakKbLate = -1;
   int64_t faultCount = 0;
   std::vector<std::string> faults;  // the first few
 };
@@ -320,6 +322,7 @@ class TraceChecker {
       seen_.counterPassedTheTop = true;
     }
     if (frame == early_) seen_.peakKbEarly = PeakKb();
+    if (early_ > 0 && frame % early_ == 0) seen_.peakKbLate = PeakKb();
     before_ = now;
   }
 
@@ -346,7 +349,6 @@ class TraceChecker {
 struct SoakRun {
   Seen seen;
   int status = -1;
-  int64_t peakKb = 0;
   std::string err;
 };
 
@@ -398,10 +400,8 @@ SoakRun Soak(const std::string& script, int64_t frames, const std::vector<std::s
   }
   close(pipeEnds[0]);
   int raw = 0;
-  struct rusage usage {};
-  wait4(child, &raw, 0, &usage);
+  waitpid(child, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  result.peakKb = usage.ru_maxrss;
   std::ifstream err(errors);
   result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
   fs::remove_all(dir);
@@ -437,11 +437,13 @@ TEST(Soak, RandomInputThroughEveryScreenAndModeKeepsTheGameSound) {
   // Memory: the peak a tenth of the way in is the peak at the end, give or take a little
   // allocator slack; anything kept per frame or per round would show over the rest.
   ASSERT_GT(seen.peakKbEarly, 0);
+  ASSERT_GT(seen.peakKbLate, 0);
   std::cout << "soak: " << seen.frames << " frames (title " << seen.screenFrames[0] << ", board "
             << seen.screenFrames[1] << ", results " << seen.screenFrames[2] << "); peak memory " << seen.peakKbEarly
-            << " KiB at frame " << frames / 10 << ", " << run.peakKb << " KiB at the end\n";
+            << " KiB at frame " << frames / 10 << ", " << seen.peakKbLate << " KiB at frame "
+            << seen.frames / (frames / 10) * (frames / 10) << "\n";
   if (!addressSanitizer) {
-    EXPECT_LE(run.peakKb - seen.peakKbEarly, 1024) << "the runner's memory grew";
+    EXPECT_LE(seen.peakKbLate - seen.peakKbEarly, 1024) << "the runner's memory grew";
   }
 }
 

@@ -473,6 +473,46 @@ TEST_F(LoadSoundTest, DamageFarIntoMusicKeepsWhatCameBeforeIt) {
   EXPECT_TRUE(std::equal(song->samples.begin(), song->samples.end(), full.samples.begin()));
 }
 
+// Music is decoded in pieces side by side; damage anywhere in it leaves exactly what the
+// stream decoded in one piece leaves.
+TEST_F(LoadSoundTest, DamagedMusicLoadsAsItDecodesInOnePiece) {
+  const Bytes whole = NoisyMusic(2, 10, 5);
+  for (const double where : {0.2, 0.45, 0.5, 0.55, 0.8, 0.97}) {
+    SCOPED_TRACE("damage at " + std::to_string(where));
+    Bytes damaged = whole;
+    damaged[static_cast<size_t>(static_cast<double>(damaged.size()) * where)] ^= 0x21;
+    Sound inOne;
+    std::string error;
+    ASSERT_TRUE(DecodeOgg(damaged.data(), damaged.size(), inOne, error)) << error;
+    Put("sfx/song1.ogg", damaged);
+    SoundHandle song = LoadSound("sfx/song1.ogg", soundLoops);
+    ASSERT_TRUE(song) << LoadError();
+    FinishSoundLoad(*song);
+    EXPECT_EQ(song->FrameCount(), inOne.FrameCount());
+    EXPECT_EQ(song->samples, inOne.samples);
+  }
+}
+
+// Each track waits for its own decode only, whichever order they are asked for in, and a
+// track let go of before it was played leaves the others whole.
+TEST_F(LoadSoundTest, EachTrackWaitsForItsOwnDecode) {
+  const Bytes tracks[] = {NoisyMusic(2, 9, 6), NoisyMusic(1, 7, 7), NoisyMusic(2, 8, 8)};
+  const char* paths[] = {"sfx/title.ogg", "sfx/song1.ogg", "sfx/end.ogg"};
+  std::vector<SoundHandle> loaded;
+  for (size_t i = 0; i < std::size(tracks); ++i) {
+    Put(paths[i], tracks[i]);
+    loaded.push_back(LoadSound(paths[i], soundLoops));
+    ASSERT_TRUE(loaded.back()) << LoadError();
+  }
+  loaded[1].reset();
+  for (size_t i : {2u, 0u}) {
+    SCOPED_TRACE(paths[i]);
+    FinishSoundLoad(*loaded[i]);
+    EXPECT_EQ(loaded[i]->samples, DecodedWhole(tracks[i]).samples);
+  }
+  FinishSoundLoads();
+}
+
 TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
   WavFile deep;
   deep.bits = 24;

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "picture.h"
-#include "sound.h"
 #include "trace.h"
 #include "world.h"
 
@@ -17,7 +16,6 @@ std::string Fields(std::initializer_list<std::string> parts) {
 }  // namespace
 
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
-  FinishSoundLoads();
   if (world.displayOpen) CloseDisplay();
   Trace("display", Fields({"open", std::to_string(width), std::to_string(height),
                            std::to_string(depth), std::to_string(refreshRate)}));

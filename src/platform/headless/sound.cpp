@@ -17,7 +17,7 @@ ChannelHandle NewChannel() {
 ChannelHandle AllocateChannel() { return NewChannel(); }
 
 ChannelHandle PlaySound(const SoundHandle& sound) {
-  FinishSoundLoads();
+  if (sound) FinishSoundLoad(*sound);
   ChannelHandle channel = NewChannel();
   if (!sound) return channel;
   Trace("play", sound->path + " " + std::to_string(channel->id));

@@ -234,7 +234,7 @@ void TendAudio() {
 ChannelHandle AllocateChannel() { return sdl::mixer.NewChannel(); }
 
 ChannelHandle PlaySound(const SoundHandle& sound) {
-  FinishSoundLoads();
+  if (sound) FinishSoundLoad(*sound);
   ChannelHandle channel = sdl::mixer.NewChannel();
   sdl::mixer.Start(channel, sound);
   return channel;

@@ -1,12 +1,16 @@
 // Opening and closing the display, and presenting frames at the game's pace.
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "icon_pixels.h"
 #include "picture.h"
-#include "sound.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -111,11 +115,11 @@ std::vector<int> DriverRenderers() {
 
 // A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
 // graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
-// hardware, to scale the frame up to the screen and to wait for its blank. The software
-// renderer draws only where the video driver lets it write to the window itself (X11 and
-// Windows do, Wayland does not): there the graphics driver's renderers are tried in turn,
-// even those that draw on the processor. A renderer asked for by name (SDL_RENDER_DRIVER)
-// is taken as it is.
+// hardware, to scale the frame up to the screen and to wait for its blank, where there is
+// any. The software renderer draws only where the video driver lets it write to the window
+// itself (X11 and Windows do, Wayland does not): there the graphics driver's renderers are
+// tried in turn, even those that draw on the processor. A renderer asked for by name
+// (SDL_RENDER_DRIVER) is taken as it is.
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (asked && *asked) {
@@ -124,7 +128,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
   if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   const std::vector<int> drivers = DriverRenderers();
-  if (fullscreen && !inPage) {
+  if (fullscreen && !inPage && sdl::HardwareMayDraw(window)) {
     for (int driver : drivers) {
       SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
       if (renderer && !DrawsOnProcessor(renderer)) return renderer;
@@ -168,8 +172,41 @@ void StartPacing(int rate) {
   if (display.fullscreen && !inPage && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
 }
 
+// The frame is drawn before any wait, so that at the deadline only its present is left.
+sdl::Changed DrawFrame() {
+  const sdl::Changed changed = sdl::DrawQueued();
+  SDL_RenderFlush(display.renderer);
+  return changed;
+}
+
+// Every frame is presented. Where the window's own pixels hold the frame (SDL's software
+// renderer), the window system is handed only the pixels that changed since the last
+// present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+void Present(const sdl::Changed& changed) {
+  if (changed.all || !display.retained) {
+    SDL_RenderPresent(display.renderer);
+    return;
+  }
+  SDL_Rect viewport{};
+  float scaleX = 1.0f, scaleY = 1.0f;
+  int width = 0, height = 0;
+  SDL_RenderGetViewport(display.renderer, &viewport);
+  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
+  SDL_GetRendererOutputSize(display.renderer, &width, &height);
+  const SDL_Rect& box = changed.box;
+  const auto x0 = std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2);
+  const auto y0 = std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2);
+  const auto x1 = std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2);
+  const auto y1 = std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2);
+  const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  const bool any = box.w > 0 && box.h > 0 && area.w > 0 && area.h > 0;
+  if (SDL_UpdateWindowSurfaceRects(display.window, &area, any ? 1 : 0) != 0) {
+    SDL_RenderPresent(display.renderer);
+  }
+}
+
 void PresentProbing() {
-  SDL_RenderPresent(display.renderer);
+  Present(DrawFrame());
   const int64_t now = sdl::NowMs();
   if (display.probe.Presented(now) == VsyncProbe::useSchedule) {
     SDL_RenderSetVSync(display.renderer, 0);
@@ -180,9 +217,16 @@ void PresentProbing() {
 bool paced = true;
 
 void PresentScheduled() {
+  const sdl::Changed changed = DrawFrame();
+  if (display.firstFrame) {
+    display.firstFrame = false;
+    Present(changed);
+    display.schedule.Restart(sdl::NowMs());
+    return;
+  }
   const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
   if (paced) sdl::SleepUntilMs(deadline);
-  SDL_RenderPresent(display.renderer);
+  Present(changed);
 }
 
 // Presents without waiting for the schedule, as a display does right after it opens.
@@ -190,20 +234,40 @@ void PresentAtOnce() {
   if (display.probe.Current() == VsyncProbe::probing) {
     PresentProbing();
   } else {
-    SDL_RenderPresent(display.renderer);
+    Present(DrawFrame());
   }
+}
+
+// Sizing the window gives the software renderer new pixels for it, which hold no frame.
+int WatchWindow(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: sdl::ForgetDrawn(); break;
+      default: break;
+    }
+  }
+  return 1;
+}
+
+bool RetainsFrames(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 }  // namespace
 
-// SDL's video and audio come up while the music is still decoding; the window opens once
-// it is done. Without video the game has loaded all the same, and this says why.
+// SDL's video and audio come up, and the window opens, while the music is still decoding.
+// Without video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   const bool video = sdl::StartVideo();
   if (!video) displayError = SDL_GetError();
   // Without a display the game goes no further, and has nothing to say about its sound.
   if (video) sdl::OpenAudio();
-  FinishSoundLoads();
   CloseDisplay();
   if (!video) return false;
   const bool fullscreen = depth != 0;
@@ -222,8 +286,12 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // fits and centred on black.
   SDL_RenderSetLogicalSize(renderer, width, height);
 
+  static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
+  (void)watching;
+  sdl::ForgetDraws();
   display.window = window;
   display.renderer = renderer;
+  display.retained = RetainsFrames(renderer);
   display.windowId = SDL_GetWindowID(window);
   display.fullscreen = fullscreen;
   display.style = 0;
@@ -243,6 +311,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     PresentAtOnce();
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+  display.firstFrame = true;
 #ifdef __EMSCRIPTEN__
   sdl::page::DisplayOpened(fullscreen);
 #endif
@@ -264,6 +333,7 @@ void CloseDisplay() {
   if (!display.window) return;
   const int held = SDL_GetWindowDisplayIndex(display.window);
   if (held >= 0) display.monitor = held;
+  sdl::ForgetDraws();
   SDL_DestroyRenderer(display.renderer);
   if (KeepsItsWindow()) {
     keptWindow = display.window;
@@ -282,12 +352,22 @@ std::string DisplayError() { return displayError; }
 
 void sdl::PaceFrames(bool on) { paced = on; }
 
+// A large copy is made from pixel buffers that live only while it is made, and a display
+// that opens lets go of all the copies of the last: the allocator is asked to hand what it
+// kept of them back to the system, once, after the frame that made them.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  if (sdl::TakeLargeCopyMade()) malloc_trim(0);
+#endif
+}
+
 void PresentFrame(int) {
   sdl::TendAudio();
   if (!display.renderer) return;
+  ReturnFreedMemory();
   switch (display.probe.Current()) {
     case VsyncProbe::probing: PresentProbing(); break;
-    case VsyncProbe::useVsync: SDL_RenderPresent(display.renderer); break;
+    case VsyncProbe::useVsync: Present(DrawFrame()); break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
 }

@@ -38,14 +38,14 @@ struct DisplayCopy {
   DisplayCopy& operator=(const DisplayCopy&) = delete;
   ~DisplayCopy() {
     if (generation != sdl::display.generation || !sdl::display.renderer) return;
-    SDL_DestroyTexture(texture);
-    if (magnified) SDL_DestroyTexture(magnified);
+    sdl::ReleaseTexture(texture);
+    sdl::ReleaseTexture(magnified);
     ForgetTurns();
   }
   void ForgetTurns() {
     for (auto& [angle, turn] : turned) {
-      if (turn.texture) SDL_DestroyTexture(turn.texture);
-      if (turn.magnified) SDL_DestroyTexture(turn.magnified);
+      sdl::ReleaseTexture(turn.texture);
+      sdl::ReleaseTexture(turn.magnified);
     }
     turned.clear();
   }
@@ -85,7 +85,12 @@ Uint32 CopyFormat(bool opaque) {
   return withAlpha;
 }
 
+// Whether a large copy was made since the last frame was presented (see PresentFrame).
+bool madeLargeCopy = false;
+constexpr int64_t largeCopyBytes = int64_t{1} << 20;
+
 SDL_Texture* NewTexture(const std::vector<uint8_t>& rgba, int width, int height, bool opaque) {
+  if (int64_t{width} * height * 4 >= largeCopyBytes) madeLargeCopy = true;
   Uint32 format = CopyFormat(opaque);
   SDL_Texture* texture = SDL_CreateTexture(sdl::display.renderer, format, SDL_TEXTUREACCESS_STATIC,
                                            width, height);
@@ -161,7 +166,7 @@ SDL_Texture* SharpTexture(SDL_Texture* texture, SDL_Texture*& magnified, int& ma
   if (sharp.times > 1) {
     // Tried once a scale, made or not: a copy that cannot be had is not asked for each frame.
     if (magnification != sharp.times) {
-      if (magnified) SDL_DestroyTexture(magnified);
+      sdl::ReleaseTexture(magnified);
       magnified = MagnifiedCopy(pixels, sharp.times);
       magnification = sharp.times;
     }
@@ -238,6 +243,12 @@ Span Place(float at, float size, float handle, float scale) {
 
 namespace sdl {
 void ResetDrawingState() { state = DrawingState{}; }
+
+bool TakeLargeCopyMade() {
+  const bool made = madeLargeCopy;
+  madeLargeCopy = false;
+  return made;
+}
 }  // namespace sdl
 
 void SetOrigin(float x, float y) {
@@ -253,9 +264,7 @@ void SetScale(float x, float y) {
 void SetRotation(float degrees) { state.rotation = degrees; }
 
 void ClearScreen() {
-  if (!sdl::display.renderer) return;
-  SDL_SetRenderDrawColor(sdl::display.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl::display.renderer);
+  sdl::QueueClear();
 }
 
 namespace {
@@ -284,7 +293,7 @@ bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
                         y + state.originY - turn->handleY * scale,
                         static_cast<float>(turn->pixels.width) * scale,
                         static_cast<float>(turn->pixels.height) * scale};
-  SDL_RenderCopyF(sdl::display.renderer, texture, nullptr, &where);
+  sdl::QueueCopy(texture, where);
   return true;
 }
 
@@ -307,11 +316,10 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   // The software renderer turns or mirrors a frame through copies of its own: only a frame
   // that needs it goes that way.
   if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {
-    SDL_RenderCopyF(sdl::display.renderer, texture, nullptr, &where);
+    sdl::QueueCopy(texture, where);
     return;
   }
   const SDL_FPoint handle{across.handle, down.handle};
   const int flip = (across.mirrored ? SDL_FLIP_HORIZONTAL : 0) | (down.mirrored ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(sdl::display.renderer, texture, nullptr, &where, state.rotation, &handle,
-                    static_cast<SDL_RendererFlip>(flip));
+  sdl::QueueCopyEx(texture, where, state.rotation, handle, static_cast<SDL_RendererFlip>(flip));
 }

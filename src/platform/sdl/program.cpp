@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform.h"
 #include "sdl_backend.h"
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
@@ -66,32 +68,9 @@ bool MessageBoxCanShow() {
 #endif
 }
 
-void ShutDown() {
-  CloseDisplay();
-  if (sdl::CloseAudio()) {
-    SDL_Quit();
-  } else {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-}
-
-[[noreturn]] void Leave(int status) {
-#ifdef __EMSCRIPTEN__
-  sdl::page::Leave(status);
-#else
-  std::exit(status);
-#endif
-}
-
-}  // namespace
-
-namespace sdl {
-
-const std::string& AppTitle() { return appTitle; }
-
 // Where no window system answers, SDL falls back on a display that no one sees, and the
 // game would run on unseen; that display is taken only when asked for by name.
-bool StartVideo() {
+bool BringVideoUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // What the player asked for, before the game narrows SDL's search below.
   static const std::string asked = [] {
@@ -115,8 +94,90 @@ bool StartVideo() {
                  x ? x : "", x ? "\"" : "");
     return false;
   }
-  WatchDisplayConnection();
+  sdl::WatchDisplayConnection();
   return true;
+}
+
+// SDL's video comes up on a thread of its own while the game loads its pictures and
+// sounds, which call nothing of SDL; the first use of video waits for it. On Linux only,
+// where SDL's X11 and Wayland drivers may be started off the main thread.
+struct EarlyVideo {
+  std::thread thread;
+  bool started = false;
+  std::string error;
+};
+EarlyVideo earlyVideo;
+
+void StartVideoEarly() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  try {
+    earlyVideo.thread = std::thread([] {
+      earlyVideo.started = BringVideoUp();
+      if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: video comes up when it is first used.
+  }
+#endif
+}
+
+// Whether video was brought up early and how that went (SDL's error then says why not).
+bool EarlyVideoDone(bool& started) {
+  if (!earlyVideo.thread.joinable()) return false;
+  earlyVideo.thread.join();
+  started = earlyVideo.started;
+  if (!started) SDL_SetError("%s", earlyVideo.error.c_str());
+  return true;
+}
+
+// SDL connects to the session bus as it starts. With none to be found (no address given,
+// no bus at its usual place), libdbus would run dbus-launch to start one for the X display,
+// a fork and a wait at every start, for a bus the game has no use for: SDL is told that
+// there is none while it starts, and the environment is put back afterwards.
+bool StartSdl() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  bool noBus = !SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); noBus && runtime && *runtime) {
+    struct stat bus {};
+    noBus = stat((std::string(runtime) + "/bus").c_str(), &bus) != 0 || !S_ISSOCK(bus.st_mode);
+  }
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
+  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  return started;
+#else
+  return SDL_Init(SDL_INIT_EVENTS) == 0;
+#endif
+}
+
+void ShutDown() {
+  bool started = false;
+  EarlyVideoDone(started);
+  CloseDisplay();
+  if (sdl::CloseAudio()) {
+    SDL_Quit();
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+[[noreturn]] void Leave(int status) {
+#ifdef __EMSCRIPTEN__
+  sdl::page::Leave(status);
+#else
+  std::exit(status);
+#endif
+}
+
+}  // namespace
+
+namespace sdl {
+
+const std::string& AppTitle() { return appTitle; }
+
+bool StartVideo() {
+  if (bool started = false; EarlyVideoDone(started)) return started;
+  return BringVideoUp();
 }
 
 void LoseDisplay(const std::string& why) {
@@ -143,9 +204,10 @@ void StartPlatform(int, char**) {
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl::PrepareWindowSystem();
-  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+  if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
+  StartVideoEarly();
 }
 
 void SetAppTitle(const std::string& title) {

@@ -26,6 +26,12 @@ struct Display {
   int monitor = 0;
   FrameSchedule schedule;
   VsyncProbe probe;
+  // The first frame after the display opened is presented as soon as it is drawn, and the
+  // schedule starts from there: start-up has had its time already.
+  bool firstFrame = false;
+  // The renderer draws into pixels of the window's own that hold a frame until the next
+  // (SDL's software renderer): a frame is drawn only where it differs from the last.
+  bool retained = false;
   // Counts every open and close; a picture frame whose copy was made for another value
   // gets a new texture when it is next drawn.
   unsigned generation = 0;
@@ -53,9 +59,32 @@ void ObserveBuffers(BufferObserver observer);
 int MonitorInUse();
 // drawing.cpp
 void ResetDrawingState();
+// Whether a copy of a megabyte or more was made since this was last asked.
+bool TakeLargeCopyMade();
+// frame_list.cpp: the frame's clears and copies, drawn at its present where they differ
+// from the last frame's. A texture a list may still name is let go of through
+// ReleaseTexture, never destroyed directly.
+void QueueClear();
+void QueueCopy(SDL_Texture* texture, const SDL_FRect& where);
+void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle,
+                 const SDL_FPoint& centre, SDL_RendererFlip flip);
+void ReleaseTexture(SDL_Texture* texture);
+// What a frame changed of the window: all of it, or a box of frame pixels (empty when
+// nothing changed).
+struct Changed {
+  bool all = true;
+  SDL_Rect box{};
+};
+Changed DrawQueued();  // just before each present
+void ForgetDrawn();   // the window's pixels no longer hold the last frame
+void ForgetDraws();   // the display closes: lists and textures go with its renderer
+void DrawShownWhole();  // the last frame drawn again, whole, over what the window holds
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
 // game; a benchmark of a frame's own work turns the wait off.
 void PaceFrames(bool paced);
+// gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
+// loading a graphics driver.
+bool HardwareMayDraw(SDL_Window* window);
 // window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();

@@ -1,0 +1,301 @@
+// The frame's draws, kept until its present, and drawn then only where they differ from the
+// frame before. The software renderer draws into the window's own pixels, which hold the
+// last frame from one present to the next: where this frame's list of clears and copies
+// matches the last one's, those pixels are already right. The title changes only where a
+// glint sparkles, and most frames not at all; each frame is presented all the same.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "sdl_backend.h"
+
+namespace sdl {
+
+namespace {
+
+struct Draw {
+  bool clear = false;  // a clear to black; the rest is unused
+  SDL_Texture* texture = nullptr;
+  SDL_FRect where{};
+  bool turned = false;  // drawn with SDL_RenderCopyExF
+  double angle = 0.0;
+  SDL_FPoint centre{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+  SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
+  int width = 0, height = 0;  // the texture's
+
+  bool operator==(const Draw& other) const {
+    if (clear || other.clear) return clear == other.clear;
+    return texture == other.texture && where.x == other.where.x && where.y == other.where.y &&
+           where.w == other.where.w && where.h == other.where.h && turned == other.turned &&
+           angle == other.angle && centre.x == other.centre.x && centre.y == other.centre.y &&
+           flip == other.flip && scaleMode == other.scaleMode && blendMode == other.blendMode;
+  }
+};
+
+struct Box {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool empty = true;
+
+  void Add(float x0, float y0, float x1, float y1) {
+    if (empty) {
+      *this = Box{x0, y0, x1, y1, false};
+      return;
+    }
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  }
+  bool Holds(const Box& other) const {
+    return !empty && left <= other.left && top <= other.top && right >= other.right &&
+           bottom >= other.bottom;
+  }
+  bool Meets(const Box& other) const {
+    return !empty && !other.empty && left < other.right && other.left < right &&
+           top < other.bottom && other.top < bottom;
+  }
+};
+
+// Every frame pixel a draw may touch, a pixel more all round for the renderer's rounding at
+// the screen's scale.
+Box Reach(const Draw& draw) {
+  Box box;
+  const SDL_FRect& r = draw.where;
+  if (!draw.turned || draw.angle == 0.0) {
+    box.Add(r.x, r.y, r.x + r.w, r.y + r.h);
+  } else {
+    const double turn = draw.angle * std::numbers::pi / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double px = r.x + draw.centre.x, py = r.y + draw.centre.y;
+    for (const auto& [cx, cy] : {std::pair{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}}) {
+      const double dx = cx - px, dy = cy - py;
+      const auto x = static_cast<float>(px + dx * c - dy * s);
+      const auto y = static_cast<float>(py + dx * s + dy * c);
+      box.Add(x, y, x, y);
+    }
+  }
+  box.left = std::floor(box.left) - 1;
+  box.top = std::floor(box.top) - 1;
+  box.right = std::ceil(box.right) + 1;
+  box.bottom = std::ceil(box.bottom) + 1;
+  return box;
+}
+
+std::vector<Draw> queued;  // this frame's, in order
+std::vector<Draw> shown;   // the last frame drawn, while the window still holds it
+bool shownValid = false;
+// Textures let go of while a list still names them: destroyed once none does.
+std::vector<SDL_Texture*> released;
+
+bool Names(const std::vector<Draw>& list, SDL_Texture* texture) {
+  return std::any_of(list.begin(), list.end(), [&](const Draw& d) { return !d.clear && d.texture == texture; });
+}
+
+void Run(const Draw& draw) {
+  SDL_Renderer* renderer = display.renderer;
+  if (draw.clear) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return;
+  }
+  SDL_SetTextureScaleMode(draw.texture, draw.scaleMode);
+  SDL_SetTextureBlendMode(draw.texture, draw.blendMode);
+  if (draw.turned) {
+    SDL_RenderCopyExF(renderer, draw.texture, nullptr, &draw.where, draw.angle, &draw.centre, draw.flip);
+  } else {
+    SDL_RenderCopyF(renderer, draw.texture, nullptr, &draw.where);
+  }
+}
+
+// Whether the draw comes out the same clipped as whole: a copy at the texture's own size on
+// the screen. One that is scaled samples its texture from where the clip starts, not from
+// where the copy starts.
+bool ClipsExactly(const Draw& draw, float scaleX, float scaleY) {
+  return std::fabs(draw.where.w * scaleX - static_cast<float>(draw.width)) < 0.01f &&
+         std::fabs(draw.where.h * scaleY - static_cast<float>(draw.height)) < 0.01f;
+}
+
+// Only the damaged box is drawn again: cleared to black as the frame's clear left it, and
+// every draw that reaches into it drawn over it in order, clipped to it.
+void RunInside(const Box& damage) {
+  SDL_Renderer* renderer = display.renderer;
+  int width = 0, height = 0;
+  SDL_RenderGetLogicalSize(renderer, &width, &height);
+  const auto left = static_cast<int>(std::max(0.0f, damage.left));
+  const auto top = static_cast<int>(std::max(0.0f, damage.top));
+  const auto right = static_cast<int>(std::min(static_cast<float>(width), damage.right));
+  const auto bottom = static_cast<int>(std::min(static_cast<float>(height), damage.bottom));
+  if (right <= left || bottom <= top) return;
+  const SDL_Rect clip{left, top, right - left, bottom - top};
+  SDL_RenderSetClipRect(renderer, &clip);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  // Under a picture without transparent pixels that is drawn first only its surround needs
+  // the black (the title's picture covers nearly all the box a glint grows to).
+  const auto first = std::find_if(queued.begin(), queued.end(), [&](const Draw& d) {
+    return !d.clear && Reach(d).Meets(damage);
+  });
+  if (first != queued.end() && !first->turned && first->blendMode == SDL_BLENDMODE_NONE) {
+    // The surround overlaps the picture by a pixel for the rounding at the screen's scale.
+    const SDL_FRect& r = first->where;
+    const int x0 = std::clamp(static_cast<int>(std::ceil(r.x)) + 1, left, right);
+    const int y0 = std::clamp(static_cast<int>(std::ceil(r.y)) + 1, top, bottom);
+    const int x1 = std::clamp(static_cast<int>(std::floor(r.x + r.w)) - 1, x0, right);
+    const int y1 = std::clamp(static_cast<int>(std::floor(r.y + r.h)) - 1, y0, bottom);
+    const SDL_Rect surround[] = {{left, top, right - left, y0 - top},
+                                 {left, y1, right - left, bottom - y1},
+                                 {left, y0, x0 - left, y1 - y0},
+                                 {x1, y0, right - x1, y1 - y0}};
+    for (const SDL_Rect& strip : surround) {
+      if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer, &strip);
+    }
+  } else {
+    SDL_RenderFillRect(renderer, &clip);
+  }
+  for (const Draw& draw : queued) {
+    if (!draw.clear && Reach(draw).Meets(damage)) Run(draw);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Describe(Draw& draw) {
+  SDL_GetTextureScaleMode(draw.texture, &draw.scaleMode);
+  SDL_GetTextureBlendMode(draw.texture, &draw.blendMode);
+  SDL_QueryTexture(draw.texture, nullptr, nullptr, &draw.width, &draw.height);
+}
+
+void Queue(const Draw& draw) {
+  if (display.renderer) queued.push_back(draw);
+}
+
+}  // namespace
+
+void QueueClear() {
+  Draw clear;
+  clear.clear = true;
+  Queue(clear);
+}
+
+void QueueCopy(SDL_Texture* texture, const SDL_FRect& where) {
+  Draw draw;
+  draw.texture = texture;
+  draw.where = where;
+  Describe(draw);
+  Queue(draw);
+}
+
+void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle, const SDL_FPoint& centre,
+                 SDL_RendererFlip flip) {
+  Draw draw;
+  draw.texture = texture;
+  draw.where = where;
+  draw.turned = true;
+  draw.angle = angle;
+  draw.centre = centre;
+  draw.flip = flip;
+  Describe(draw);
+  Queue(draw);
+}
+
+void ReleaseTexture(SDL_Texture* texture) {
+  if (!texture) return;
+  if (Names(queued, texture) || Names(shown, texture)) {
+    released.push_back(texture);
+  } else {
+    SDL_DestroyTexture(texture);
+  }
+}
+
+Changed DrawQueued() {
+  Changed changed;
+  if (!display.renderer) return changed;
+  // A frame with nothing drawn in it leaves the window's pixels as they were.
+  if (display.retained && queued.empty() && shownValid) {
+    changed.all = false;
+    return changed;
+  }
+  // A frame that starts with a clear does not depend on what the window held before it.
+  const bool complete = !queued.empty() && queued.front().clear;
+  if (!display.retained || !shownValid || !complete) {
+    for (const Draw& draw : queued) Run(draw);
+  } else {
+    // The frames agree up to `first` and from the last `same` on; a pixel that no draw in
+    // between reaches, in either frame, comes out as it did.
+    size_t first = 0;
+    const size_t most = std::min(queued.size(), shown.size());
+    while (first < most && queued[first] == shown[first]) ++first;
+    size_t same = 0;
+    while (same < most - first && queued[queued.size() - 1 - same] == shown[shown.size() - 1 - same]) ++same;
+    Box damage;
+    bool cleared = false;
+    for (const auto* list : {&queued, &shown}) {
+      for (size_t i = first; i < list->size() - same; ++i) {
+        const Draw& draw = (*list)[i];
+        if (draw.clear) {
+          cleared = true;
+        } else {
+          const Box reach = Reach(draw);
+          damage.Add(reach.left, reach.top, reach.right, reach.bottom);
+        }
+      }
+    }
+    // A draw that reaching into the damage would not clip exactly is drawn whole: the box
+    // drawn again grows to hold it, and whatever else then reaches into the box.
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
+    Box redrawn = damage;
+    for (bool grew = !cleared; grew;) {
+      grew = false;
+      for (const Draw& draw : queued) {
+        if (draw.clear || ClipsExactly(draw, scaleX, scaleY)) continue;
+        const Box reach = Reach(draw);
+        if (!reach.Meets(redrawn) || redrawn.Holds(reach)) continue;
+        redrawn.Add(reach.left, reach.top, reach.right, reach.bottom);
+        grew = true;
+      }
+    }
+    if (cleared) {
+      for (const Draw& draw : queued) Run(draw);
+    } else if (!redrawn.empty) {
+      RunInside(redrawn);
+    }
+    if (!cleared) {
+      changed.all = false;
+      if (!redrawn.empty) {
+        const auto left = static_cast<int>(redrawn.left), top = static_cast<int>(redrawn.top);
+        changed.box = SDL_Rect{left, top, static_cast<int>(redrawn.right) - left,
+                               static_cast<int>(redrawn.bottom) - top};
+      }
+    }
+  }
+  shown.swap(queued);
+  queued.clear();
+  shownValid = display.retained && complete;
+  std::erase_if(released, [](SDL_Texture* texture) {
+    if (Names(shown, texture)) return false;
+    SDL_DestroyTexture(texture);
+    return true;
+  });
+  return changed;
+}
+
+void ForgetDrawn() { shownValid = false; }
+
+void DrawShownWhole() {
+  if (!display.renderer) return;
+  for (const Draw& draw : shown) Run(draw);
+  SDL_RenderFlush(display.renderer);
+}
+
+void ForgetDraws() {
+  queued.clear();
+  shown.clear();
+  shownValid = false;
+  released.clear();  // the renderer they belong to takes them along
+}
+
+}  // namespace sdl
