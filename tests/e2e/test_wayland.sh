@@ -105,8 +105,17 @@ cp "$t/shot.png" "$t/decorated.png"
 keep_step "$t/shot.png" wayland-decorated
 # The pointer goes through the X server's own input (weston's X11 backend takes no sent
 # button events); its output window covers the X screen from (0, 0).
-xdotool mousemove $((frame_x + 640 - 16)) $((frame_y - 12))
-sleep 0.3
+# The box turns red under the pointer once the decorations have taken the pointer in.
+nudge=0
+close_box_lit() {
+  nudge=$((1 - nudge))
+  xdotool mousemove $((frame_x + 640 - 16 + nudge)) $((frame_y - 12))
+  sleep 0.1
+  e2e_screenshot "$t/shot.png"
+  convert "$t/shot.png" -crop "24x16+$((frame_x + 640 - 28))+$((frame_y - 20))" +repage "$t/close-box.png"
+  awk -v d="$(convert "$t/close-box.png" -format '%[fx:mean.r-mean.g]' info:)" 'BEGIN { exit !(d > 0.3) }'
+}
+e2e_wait_for 10 close_box_lit || e2e_fail "the close box does not light up under the pointer"
 xdotool click 1
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after a click on the close box"
