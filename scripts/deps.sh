@@ -8,9 +8,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick vorbis-tools
   dpkg-dev desktop-file-utils appstream file libclang-rt-dev
-  emscripten node-acorn chromium firefox-esr pulseaudio
+  emscripten node-acorn chromium firefox-esr
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 icoutils unzip
+  # other desktops and sound servers: a Wayland compositor (and one that asks windows to
+  # close), window decorations on Wayland, an X server with two monitors, PulseAudio, lintian
+  weston sway grim libdecor-0-plugin-1-cairo xserver-xorg-core xserver-xorg-video-dummy
+  x11-xserver-utils pulseaudio pulseaudio-utils lintian
 )
 
 missing=()

@@ -34,8 +34,11 @@ void ReturnToWindow() {
 
 void CentreWindow() {
   WindowHandle window = FindGameWindow(gameTitle);
+  // Halves of the desktop's size, from its own top-left corner: a monitor to the right of
+  // or below another starts away from (0, 0).
   TRect desktop = DesktopRect();
-  MoveWindow(window, desktop.right / 2 - 320, desktop.bottom / 2 - 240);
+  MoveWindow(window, desktop.left + (desktop.right - desktop.left) / 2 - 320,
+             desktop.top + (desktop.bottom - desktop.top) / 2 - 240);
   AddWindowButton(window, styleMinimiseBox);
   AddWindowButton(window, styleMaximiseBox);
   game.windowHandle = window;

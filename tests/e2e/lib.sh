@@ -57,15 +57,20 @@ e2e_wait_for() {
 e2e_alive() { kill -0 "$1" 2>/dev/null; }
 e2e_gone() { ! e2e_alive "$1"; }
 
-# e2e_start_desktop [WIDTHxHEIGHT]: an X server on a free display with openbox on it;
-# DISPLAY is exported for everything started afterwards.
-e2e_start_desktop() {
+# e2e_start_xserver [WIDTHxHEIGHT]: an X server on a free display; DISPLAY is exported for
+# everything started afterwards.
+e2e_start_xserver() {
   local size=${1:-1024x768}
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
     3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
   e2e_pids+=($!)
   e2e_wait_for 10 grep -q '[0-9]' "$e2e_tmp/display" || e2e_fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
   export DISPLAY=":$(tr -dc '0-9' <"$e2e_tmp/display")"
+}
+
+# e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it.
+e2e_start_desktop() {
+  e2e_start_xserver "$@"
   openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
   e2e_pids+=($!)
   e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"

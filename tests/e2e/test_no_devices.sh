@@ -37,7 +37,41 @@ no_display "no DISPLAY"
 no_display "no DISPLAY, X11 asked for" SDL_VIDEODRIVER=x11
 no_display "DISPLAY naming no server" DISPLAY="$free_display" SDL_VIDEODRIVER=x11
 
+# ---- A machine without sound: no sound server and no sound card ------------------------------
+# Standard error holds the game's own line and nothing of the sound and window libraries'.
+# Where this machine has a sound card, ALSA has something to say about it, rightly.
+sound_card=$(ls /dev/snd/pcmC*D0p 2>/dev/null | head -n 1) || true
+no_sound_env=(-u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE -u AUDIODEVICE)
+mkdir -p "$e2e_tmp/no-sound-home"
+if [ -n "$sound_card" ]; then
+  e2e_note "this machine has a sound card ($sound_card): the quiet starts without sound are not tried"
+else
+  # Neither a display nor a session folder: one line, that no display could be opened.
+  status=0
+  (cd "$e2e_tmp/elsewhere" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    -u XDG_RUNTIME_DIR "${no_sound_env[@]}" HOME="$e2e_tmp/no-sound-home" timeout 60 "$bin/quendrel") \
+    >"$e2e_tmp/game.out" 2>"$e2e_tmp/game.err" || status=$?
+  [ "$status" -eq 1 ] || e2e_fail "no display, no sound, no session: exit status $status, not 1"
+  [ "$(wc -l <"$e2e_tmp/game.err")" -eq 1 ] && grep -q '^quendrel: cannot open a display: .' "$e2e_tmp/game.err" ||
+    e2e_fail "no display, no sound, no session: standard error is not the one line of the game's"
+  e2e_note "no display, no sound, no session: $(cat "$e2e_tmp/game.err")"
+fi
+
 e2e_start_desktop 1024x768
+
+if [ -z "$sound_card" ]; then
+  # A window but no sound: one line that says so, and the game plays on.
+  e2e_start_game "$bin" "${no_sound_env[@]}" XDG_RUNTIME_DIR="$e2e_tmp/runtime" HOME="$e2e_tmp/no-sound-home"
+  window=$(e2e_wait_window "$title")
+  sleep 1
+  e2e_alive "$e2e_game_pid" || e2e_fail "without sound the game ended"
+  wmctrl -i -c "$window"
+  e2e_wait_exit "$e2e_game_pid" 5
+  [ "$e2e_status" -eq 0 ] || e2e_fail "without sound: exit status $e2e_status after a close request"
+  [ "$(wc -l <"$e2e_tmp/game.err")" -eq 1 ] && grep -q '^quendrel: no sound: .' "$e2e_tmp/game.err" ||
+    e2e_fail "without sound, standard error is not the game's one line about it"
+  e2e_note "a window without sound: $(cat "$e2e_tmp/game.err"), closed with status 0"
+fi
 
 # Shows the title, answers Space with the board, and ends with status 0 on a close request.
 plays_silent() {

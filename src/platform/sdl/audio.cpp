@@ -1,6 +1,16 @@
 // The audio device, fed by the mixer from SDL's audio thread, and the game's channels.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform.h"
 #include "sdl_backend.h"
@@ -13,27 +23,83 @@ namespace {
 
 constexpr int deviceRate = 44100;
 constexpr Uint16 deviceFrames = 1024;
+#ifndef __EMSCRIPTEN__
+// A device that does not close within this is left to close on its own.
+constexpr auto closeWait = std::chrono::milliseconds(500);
+#endif
+// After a lost device, the first try to open it again, and the longest wait between tries.
+constexpr int64_t firstRetryMs = 250;
+constexpr int64_t longestRetryMs = 4000;
 
 SDL_AudioDeviceID device = 0;
-bool opened = false;
+bool started = false;
+// A close was left waiting on a device's thread: SDL must not close that device again.
+bool abandoned = false;
+// False once the device's thread may no longer touch the mixer.
+std::atomic<bool> feeding{false};
 std::atomic<BufferObserver> bufferObserver{nullptr};
 
+// A lost device: the mixer keeps its channels and its rate, and the game thread moves them
+// on through the time without a device, so the sound goes on where it would have been.
+struct Lost {
+  bool now = false;
+  int64_t retryAt = 0;
+  int64_t retryWait = firstRetryMs;
+  int64_t mixedTo = 0;
+  std::vector<int16_t> scratch;
+};
+Lost lost;
+
 void FeedMixer(void*, Uint8* stream, int bytes) {
+  if (!feeding.load(std::memory_order_acquire)) {
+    std::memset(stream, 0, static_cast<size_t>(bytes));
+    return;
+  }
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
   mixer.Mix(out, frames);
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
-}  // namespace
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
 
-void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
+// A sound card ALSA could play on, or a configuration that sends ALSA somewhere else.
+bool AlsaHasSomewhere() {
+  for (int card = 0; card < 8; ++card) {
+    if (Exists("/dev/snd/pcmC" + std::to_string(card) + "D0p")) return true;
+  }
+  const char* home = std::getenv("HOME");
+  return Exists("/etc/asound.conf") || (home && Exists(std::string(home) + "/.asoundrc"));
+}
 
-// Once a run. With no device the mixer keeps its rate of 0 and the game runs silent.
-void OpenAudio() {
-  if (opened) return;
-  opened = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The sound servers first, and each driver only where it has something to reach: a driver
+// that finds nothing fills standard error with the complaints of its library (ALSA about
+// every card it cannot find, sndio about ALSA's, PipeWire about its missing configuration).
+// PulseAudio's library looks in more places than the game can, and finds none quietly.
+std::string DefaultDrivers() {
+  std::string drivers = "pulseaudio";
+  const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR");
+  if (!FromEnvironment("PIPEWIRE_REMOTE").empty() ||
+      (!runtime.empty() && Exists(runtime + "/pipewire-0"))) {
+    drivers += ",pipewire";
+  }
+  if (!FromEnvironment("AUDIODEVICE").empty() || Exists("/tmp/sndio")) drivers += ",sndio";
+  if (AlsaHasSomewhere()) drivers += ",alsa";
+  if (Exists("/dev/dsp")) drivers += ",dsp";
+  return drivers;
+}
+#endif
+
+bool OpenDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = deviceRate;
   wanted.format = AUDIO_S16SYS;
@@ -42,24 +108,125 @@ void OpenAudio() {
   wanted.callback = FeedMixer;
   SDL_AudioSpec got{};
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-  if (device == 0) return;
-  // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
-  // stops the device's thread before the mixer it reads is destroyed.
-  std::atexit(CloseAudio);
+  if (device == 0) return false;
   mixer.SetDeviceRate(got.freq);
+  feeding.store(true, std::memory_order_release);
   SDL_PauseAudioDevice(device, 0);
+  return true;
 }
 
-void CloseAudio() {
-  if (device == 0) return;
+void NoSound(const std::string& why) {
+  std::fprintf(stderr, "quendrel: no sound: %s; the game plays on silent\n", why.c_str());
+  std::fflush(stderr);
+}
+
+// SDL's close waits for the device's thread, which a stalled sound server holds for as long
+// as it stalls: the close runs on a thread of its own, and the game does not wait long.
+bool CloseDevice() {
+  if (device == 0) return true;
+  // Holding the device's lock, the game knows its thread is outside FeedMixer; from then on
+  // that thread leaves the mixer alone.
+  SDL_LockAudioDevice(device);
+  feeding.store(false, std::memory_order_release);
+  SDL_UnlockAudioDevice(device);
+#ifdef __EMSCRIPTEN__
+  // A page has no threads to spare, and its audio never waits on a server.
   SDL_CloseAudioDevice(device);
   device = 0;
-  mixer.SetDeviceRate(0);
+  return true;
+#else
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> done = closed->get_future();
+  std::thread([id = device, closed] {
+    SDL_CloseAudioDevice(id);
+    closed->set_value();
+  }).detach();
+  device = 0;
+  if (done.wait_for(closeWait) == std::future_status::ready) return true;
+  abandoned = true;
+  return false;
+#endif
 }
 
-// A device that goes away leaves the game silent for the rest of the run.
+void CarryOnSilently(int64_t now) {
+  const int rate = mixer.DeviceRate();
+  if (rate <= 0) return;
+  // At most a second at a time: a long stop (the machine asleep) skips ahead.
+  const int64_t elapsed = std::min<int64_t>(now - lost.mixedTo, 1000);
+  const int frames = static_cast<int>(elapsed * rate / 1000);
+  lost.mixedTo = now;
+  if (frames <= 0) return;
+  lost.scratch.resize(static_cast<size_t>(frames) * 2);
+  mixer.Mix(lost.scratch.data(), frames);
+}
+
+}  // namespace
+
+void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
+
+// Once a run. With no device the mixer keeps its rate of 0 and the game runs silent. A
+// driver asked for by name (SDL_AUDIODRIVER) is the only one tried.
+void OpenAudio() {
+  if (started) return;
+  started = true;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+  const bool chosen = asked && *asked;
+  const std::string drivers = chosen ? asked : DefaultDrivers();
+  if (!chosen) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+#else
+  // Elsewhere SDL's own order is the system's way to its sound.
+  const bool chosen = true;
+  const std::string drivers;
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    NoSound(chosen ? SDL_GetError()
+                   : "no sound server answered and no sound card was found (tried " + drivers + ")");
+    return;
+  }
+  if (!OpenDevice()) {
+    NoSound(std::string("cannot open the ") + SDL_GetCurrentAudioDriver() + " device: " + SDL_GetError());
+    return;
+  }
+  // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
+  // stops the device's thread before the mixer it reads is destroyed.
+  std::atexit([] { CloseAudio(); });
+}
+
+// False when the device was left closing on its own thread: SDL must then not be asked to
+// close its audio again.
+bool CloseAudio() {
+  const bool closed = CloseDevice();
+  mixer.SetDeviceRate(0);
+  lost.now = false;
+  return closed && !abandoned;
+}
+
+// The sound server went away or the device was unplugged: the game tries it again now and
+// then, and plays on meanwhile.
 void AudioDeviceRemoved(Uint32 removed) {
-  if (device != 0 && removed == device) CloseAudio();
+  if (device == 0 || removed != device) return;
+  CloseDevice();
+  const int64_t now = NowMs();
+  lost.now = true;
+  lost.retryWait = firstRetryMs;
+  lost.retryAt = now + lost.retryWait;
+  lost.mixedTo = now;
+}
+
+// Once a frame: while the device is lost, time goes on for the sounds, and the device is
+// tried again, each failure waiting twice as long as the one before.
+void TendAudio() {
+  if (!lost.now) return;
+  const int64_t now = NowMs();
+  CarryOnSilently(now);
+  if (now < lost.retryAt) return;
+  if (OpenDevice()) {
+    lost.now = false;
+    return;
+  }
+  lost.retryWait = std::min(lost.retryWait * 2, longestRetryMs);
+  lost.retryAt = now + lost.retryWait;
 }
 
 }  // namespace sdl

@@ -7,6 +7,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "icon_pixels.h"
 #include "picture.h"
@@ -46,11 +47,39 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// On Wayland with libdecor's decorations, SDL 2.26 goes on calling into the decorations of
+// a window it has destroyed or remade, and crashes the game: there the run keeps its one
+// window, made for OpenGL from the start (a renderer would otherwise remake it), which a
+// close leaves standing and the next open takes up again, switching it between fullscreen
+// and a window in place. SDL destroys it as it quits.
+SDL_Window* keptWindow = nullptr;
+
+bool KeepsItsWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
-                          SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
+  const int monitor = sdl::MonitorInUse();
+  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
+                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
+}
+
+// Out of a maximised state first, which would otherwise come back with the window.
+SDL_Window* TakeUpKeptWindow(int width, int height, bool fullscreen) {
+  SDL_Window* window = keptWindow;
+  keptWindow = nullptr;
+  SDL_RestoreWindow(window);
+  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  if (!fullscreen) SDL_SetWindowSize(window, width, height);
+  return window;
 }
 
 // Mesa draws OpenGL on the processor where no graphics hardware is to be had (llvmpipe,
@@ -72,21 +101,49 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL's renderers other than its own software one, in SDL's order of preference.
+std::vector<int> DriverRenderers() {
+  std::vector<int> drivers;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") != 0) {
+      drivers.push_back(i);
+    }
+  }
+  return drivers;
+}
+
 // A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
 // graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
 // hardware, to scale the frame up to the screen and to wait for its blank, where there is
-// any. A renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+// any. The software renderer draws only where the video driver lets it write to the window
+// itself (X11 and Windows do, Wayland does not): there the graphics driver's renderers are
+// tried in turn, even those that draw on the processor. A renderer asked for by name
+// (SDL_RENDER_DRIVER) is taken as it is.
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (asked && *asked) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
-  } else if (fullscreen && !inPage && sdl::HardwareMayDraw(window)) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-      if (!DrawsOnProcessor(renderer)) return renderer;
-      SDL_DestroyRenderer(renderer);
+  }
+  // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
+  if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  const std::vector<int> drivers = DriverRenderers();
+  if (fullscreen && !inPage && sdl::HardwareMayDraw(window)) {
+    for (int driver : drivers) {
+      SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
+      if (renderer && !DrawsOnProcessor(renderer)) return renderer;
+      if (renderer) SDL_DestroyRenderer(renderer);
     }
   }
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return renderer;
+  const std::string softwareRefused = SDL_GetError();
+  for (int driver : drivers) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED)) {
+      return renderer;
+    }
+  }
+  if (drivers.empty()) SDL_SetError("%s", softwareRefused.c_str());
+  return nullptr;
 }
 
 void CentrePointer() {
@@ -209,11 +266,13 @@ bool RetainsFrames(SDL_Renderer* renderer) {
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   const bool video = sdl::StartVideo();
   if (!video) displayError = SDL_GetError();
-  sdl::OpenAudio();
+  // Without a display the game goes no further, and has nothing to say about its sound.
+  if (video) sdl::OpenAudio();
   CloseDisplay();
   if (!video) return false;
   const bool fullscreen = depth != 0;
-  SDL_Window* window = MakeWindow(width, height, fullscreen);
+  SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
+                                  : MakeWindow(width, height, fullscreen);
   if (!window) return Refuse(fullscreen ? "cannot open fullscreen" : "cannot open a window");
   SDL_Renderer* renderer = MakeRenderer(window, fullscreen);
   if (!renderer) {
@@ -259,11 +318,28 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   return true;
 }
 
+namespace sdl {
+
+// The monitor that held the last window or fullscreen as it closed (the one with its
+// centre): the first until a display has closed, and again when that monitor is gone.
+int MonitorInUse() {
+  if (display.monitor >= SDL_GetNumVideoDisplays()) display.monitor = 0;
+  return display.monitor;
+}
+
+}  // namespace sdl
+
 void CloseDisplay() {
   if (!display.window) return;
+  const int held = SDL_GetWindowDisplayIndex(display.window);
+  if (held >= 0) display.monitor = held;
   sdl::ForgetDraws();
   SDL_DestroyRenderer(display.renderer);
-  SDL_DestroyWindow(display.window);
+  if (KeepsItsWindow()) {
+    keptWindow = display.window;
+  } else {
+    SDL_DestroyWindow(display.window);
+  }
   display.renderer = nullptr;
   display.window = nullptr;
   display.windowId = 0;
@@ -286,6 +362,7 @@ void ReturnFreedMemory() {
 }
 
 void PresentFrame(int) {
+  sdl::TendAudio();
   if (!display.renderer) return;
   ReturnFreedMemory();
   switch (display.probe.Current()) {

@@ -116,6 +116,8 @@ void TakeIn(const SDL_Event& event) {
 // several times, and each look costs system calls.
 void TakeInMessages() {
   SDL_PumpEvents();
+  std::string why;
+  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
 }

@@ -72,10 +72,22 @@ bool MessageBoxCanShow() {
 // game would run on unseen; that display is taken only when asked for by name.
 bool BringVideoUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // What the player asked for, before the game narrows SDL's search below.
+  static const std::string asked = [] {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return std::string(hint ? hint : "");
+  }();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Without a session folder the Wayland client library can find no compositor, and says
+  // so on standard error each time SDL looks: SDL looks only for the others then.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (asked.empty() && !SDL_getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/')) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (Invisible(driver) && !(asked && SDL_strcasestr(asked, driver))) {
+  if (Invisible(driver) && !SDL_strcasestr(asked.c_str(), driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* x = SDL_getenv("DISPLAY");
     SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
@@ -142,8 +154,11 @@ void ShutDown() {
   bool started = false;
   EarlyVideoDone(started);
   CloseDisplay();
-  sdl::CloseAudio();
-  SDL_Quit();
+  if (sdl::CloseAudio()) {
+    SDL_Quit();
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
 }
 
 [[noreturn]] void Leave(int status) {

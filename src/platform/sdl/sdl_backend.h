@@ -21,6 +21,9 @@ struct Display {
   Uint32 windowId = 0;
   bool fullscreen = false;
   int32_t style = 0;  // the window's buttons, as the game last set them
+  // The monitor that held the last window or fullscreen as it closed: the next display
+  // opens on it, and the game places its window within it.
+  int monitor = 0;
   FrameSchedule schedule;
   VsyncProbe probe;
   // The first frame after the display opened is presented as soon as it is drawn, and the
@@ -44,12 +47,16 @@ void ApplyPointerSetting();
 void ForgetPointerPosition();
 // audio.cpp
 void OpenAudio();
-void CloseAudio();
+// False when the device was left closing on a thread of its own: SDL must not close it again.
+bool CloseAudio();
 void AudioDeviceRemoved(Uint32 device);
+void TendAudio();
 // Told of every buffer the mixer has filled for the device, on the device's thread: the
 // audio probe counts them. None in the game.
 using BufferObserver = void (*)(const int16_t* samples, int frames);
 void ObserveBuffers(BufferObserver observer);
+// display.cpp: the monitor the game's displays open on, as SDL counts them.
+int MonitorInUse();
 // drawing.cpp
 void ResetDrawingState();
 // Whether a copy of a megabyte or more was made since this was last asked.
@@ -90,6 +97,9 @@ bool StartVideo();
 // error_box.cpp: the error message box, until the player closes it or the game is asked
 // to end.
 void ShowErrorBox(const std::string& what, SDL_Window* parent);
+
+// wayland_connection.cpp
+bool WaylandConnectionLost(SDL_Window* window, std::string& why);
 
 // clock.cpp: monotonic milliseconds, and sleeping until such a time.
 int64_t NowMs();

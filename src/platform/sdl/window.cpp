@@ -47,9 +47,12 @@ WindowHandle FindGameWindow(const std::string& caption) {
   return display.windowId;
 }
 
+// With several monitors, the one the game's window was opened on stands for the desktop.
 TRect DesktopRect() {
   SDL_Rect bounds{};
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayBounds(0, &bounds) != 0) return TRect{};
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayBounds(sdl::MonitorInUse(), &bounds) != 0) {
+    return TRect{};
+  }
   return TRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 

@@ -1,0 +1,62 @@
+// Whether the Wayland compositor has closed its end of the game's connection. Apart from
+// the rest of the backend: SDL's window-system header brings Xlib's names along.
+#include <SDL_syswm.h>
+
+#include <cstring>
+#include <string>
+
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <dlfcn.h>
+#endif
+
+namespace sdl {
+
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+namespace {
+
+using GetError = int (*)(struct wl_display*);
+
+// The one connection of the run, found with the first window SDL opens on Wayland.
+struct Connection {
+  struct wl_display* display = nullptr;
+  GetError getError = nullptr;
+};
+Connection connection;
+
+bool Find(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!window || !driver || std::strcmp(driver, "wayland") != 0) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+  // SDL loads the Wayland client library itself: the game asks SDL's copy of it, which
+  // stays loaded for the run.
+  void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return false;
+  auto getError = reinterpret_cast<GetError>(dlsym(library, "wl_display_get_error"));
+  if (!getError) return false;
+  connection = Connection{info.info.wl.display, getError};
+  return true;
+}
+
+}  // namespace
+#endif
+
+// The compositor closing the connection reaches SDL as a quit request, the same as SIGINT
+// or SIGTERM, or with window decorations drawn by libdecor not at all (SDL then goes on
+// dispatching a dead connection): only the connection's own error tells.
+bool WaylandConnectionLost(SDL_Window* window, std::string& why) {
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (!connection.display && !Find(window)) return false;
+  const int error = connection.getError(connection.display);
+  if (error == 0) return false;
+  why = std::string("the Wayland compositor closed the connection (") + std::strerror(error) + ")";
+  return true;
+#else
+  (void)window;
+  (void)why;
+  return false;
+#endif
+}
+
+}  // namespace sdl
