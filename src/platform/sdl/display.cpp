@@ -33,7 +33,7 @@ using sdl::display;
 
 std::string displayError;
 
-bool Refuse(const std::string& what) {
+bool NoDisplay(const std::string& what) {
   displayError = what + ": " + SDL_GetError();
   return false;
 }
@@ -273,10 +273,10 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   const bool fullscreen = depth != 0;
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
-  if (!window) return Refuse(fullscreen ? "cannot open fullscreen" : "cannot open a window");
+  if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
   SDL_Renderer* renderer = MakeRenderer(window, fullscreen);
   if (!renderer) {
-    Refuse("cannot draw in the window");
+    NoDisplay("cannot draw in the window");
     SDL_DestroyWindow(window);
     return false;
   }
