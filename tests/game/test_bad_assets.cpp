@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "address_space.h"
 #include "bytes.h"
 #include "ogg_fixtures.h"
 #include "png_fixtures.h"
@@ -475,20 +476,6 @@ TEST(BadAssets, UnreadableFilesAndFoldersStopStartUp) {
 // Memory that runs short anywhere in start-up ends it with one line and status 1, never with
 // an abort. Where it runs short depends on the limit and on the threads' timing, so every
 // limit of the table may as well let the game play.
-bool AddressSpaceCanBeLimited() {
-#if defined(__SANITIZE_ADDRESS__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
-}
-
 void ExpectPlayedOrRanOutOfMemory(const Outcome& run) {
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal << "; " << run.err;
   EXPECT_TRUE(run.exited);

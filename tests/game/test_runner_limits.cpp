@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_space.h"
 #include "runner.h"
 
 namespace fs = std::filesystem;
@@ -84,20 +85,6 @@ Ended StartRunner(const std::vector<std::string>& args, const std::string& scrip
   ended.err = read(err);
   fs::remove_all(dir);
   return ended;
-}
-
-bool AddressSpaceCanBeLimited() {
-#if defined(__SANITIZE_ADDRESS__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
 }
 
 std::string LastLine(const std::string& text) {

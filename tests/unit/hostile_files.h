@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "address_space.h"
+
 // A FIFO at `path`. A reader that opens it with a plain blocking open() would wait for ever;
 // after a generous while a writer comes and goes, so that such a reader fails its test
 // instead of hanging it.
@@ -44,21 +46,6 @@ inline void PutSparse(const std::string& path, const std::string& head, uintmax_
   std::filesystem::resize_file(path, size);
 }
 
-// Whether this process may have its address space cut down: AddressSanitizer reserves
-// terabytes of it up front.
-inline bool AddressSpaceCanBeLimited() {
-#if defined(__SANITIZE_ADDRESS__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
-}
 
 // Holds this process to the address space it uses now and `headroom` bytes more: a larger
 // allocation then fails as it would on a machine with that little memory left.
