@@ -117,6 +117,14 @@ play_a_game() {
 
   # ---- The board ------------------------------------------------------------------------------
   press space
+  # Under Wine a window shown early (while the music decodes) may be handed the focus once
+  # more after its first frames, and that reactivation flushes a key typed just before it:
+  # while the title still shows, the Space is typed again. A Space the game did take shows
+  # the board, and no second one is typed then.
+  if [ -n "${QUENDREL_E2E_WINE:-}" ] && ! e2e_wait_for 3 board_shown 0 && title_shown; then
+    e2e_note "the Space was lost to Wine's focus; typing it again"
+    press space
+  fi
   e2e_wait_for 5 board_shown 0 ||
     e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
   keep_step "$picture" 2-board
