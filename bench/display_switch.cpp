@@ -9,7 +9,7 @@
 //   switch screen=WxH window_cpu=% window_rss_kb=K window_threads=N gap_ms=G
 //          frames60_ms=T full_cpu=% full_rss_kb=K full_threads=N
 // Usage: display_switch [SECONDS]  (default 5)
-// The backend's presents are seen by wrapping SDL's two present calls at link time.
+// The backend tells the probe of each present as it is handed to the window system.
 #include <time.h>
 
 #include <algorithm>
@@ -32,22 +32,6 @@ void Presented() {
   lastPresent = now;
 }
 }  // namespace
-
-extern "C" {
-void __real_SDL_RenderPresent(SDL_Renderer* renderer);
-int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
-
-void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
-  __real_SDL_RenderPresent(renderer);
-  Presented();
-}
-
-int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
-  const int result = __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
-  Presented();
-  return result;
-}
-}
 
 namespace {
 
@@ -95,6 +79,7 @@ Phase Idle(double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
+  sdl::ObservePresents(Presented);
   bench::StartGame(argc, argv);
   for (int i = 0; i < 60; ++i) Frame();  // the window settles, the music plays
   const Phase window = Idle(seconds);

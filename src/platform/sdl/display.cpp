@@ -182,7 +182,9 @@ sdl::Changed DrawFrame() {
 // Every frame is presented. Where the window's own pixels hold the frame (SDL's software
 // renderer), the window system is handed only the pixels that changed since the last
 // present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
-void Present(const sdl::Changed& changed) {
+sdl::PresentObserver presentObserver = nullptr;
+
+void HandOver(const sdl::Changed& changed) {
   if (changed.all || !display.retained) {
     SDL_RenderPresent(display.renderer);
     return;
@@ -203,6 +205,11 @@ void Present(const sdl::Changed& changed) {
   if (SDL_UpdateWindowSurfaceRects(display.window, &area, any ? 1 : 0) != 0) {
     SDL_RenderPresent(display.renderer);
   }
+}
+
+void Present(const sdl::Changed& changed) {
+  HandOver(changed);
+  if (presentObserver) presentObserver();
 }
 
 void PresentProbing() {
@@ -351,6 +358,8 @@ void CloseDisplay() {
 std::string DisplayError() { return displayError; }
 
 void sdl::PaceFrames(bool on) { paced = on; }
+
+void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer; }
 
 // A large copy is made from pixel buffers that live only while it is made, and a display
 // that opens lets go of all the copies of the last: the allocator is asked to hand what it

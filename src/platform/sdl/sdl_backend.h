@@ -82,6 +82,10 @@ void DrawShownWhole();  // the last frame drawn again, whole, over what the wind
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
 // game; a benchmark of a frame's own work turns the wait off.
 void PaceFrames(bool paced);
+// Told right after each present has been handed to the window system: the display-switch
+// probe times the gaps between them. None in the game.
+using PresentObserver = void (*)();
+void ObservePresents(PresentObserver observer);
 // gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
 // loading a graphics driver.
 bool HardwareMayDraw(SDL_Window* window);
