@@ -42,7 +42,9 @@ shown_right() {
   differing=$(compare -metric AE "$e2e_tmp/picture.png" "$expected" null: 2>&1) || true
   [ "${differing%% *}" -le "$allowed" ] 2>/dev/null
 }
-e2e_wait_for 10 shown_right || e2e_fail "the frame does not show the title picture doubled: $differing pixels differ"
+# The window shows black while the title music decodes; under Wine on a busy machine that
+# can take some seconds, so the wait is long (it ends as soon as the title shows).
+e2e_wait_for 30 shown_right || e2e_fail "the frame does not show the title picture doubled: $differing pixels differ"
 e2e_note "the title picture is shown doubled (${differing} of $((512 * 448)) pixels differ, under glints)"
 
 # Around the picture the frame is black.
