@@ -186,6 +186,22 @@ e2e_run_offscreen() {
   [ "$e2e_status" -eq 0 ] || e2e_fail "$what ended offscreen with status $e2e_status"
 }
 
+# outer_corner WINDOW: "X Y" of the outer top-left corner of the window manager's frame
+# around WINDOW, its top-level ancestor.
+outer_corner() {
+  local window=$1 root parent
+  root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
+  while parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ { print $4 }') &&
+    [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+    window=$parent
+  done
+  xwininfo -id "$window" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /Border width:/ { b = $NF }
+    END { print x - b, y - b }'
+}
+
 # ---- driving the game's window -------------------------------------------------------------
 # The tests keep the id of the game's window in $window.
 

@@ -96,21 +96,6 @@ EOF
 game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 
-# outer_corner WINDOW: "X Y" of the outer top-left corner of the window manager's frame
-# around WINDOW, its top-level ancestor.
-outer_corner() {
-  local window=$1 root parent
-  root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
-  while parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ { print $4 }') &&
-    [ -n "$parent" ] && [ "$parent" != "$root" ]; do
-    window=$parent
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /Border width:/ { b = $NF }
-    END { print x - b, y - b }'
-}
 
 shot=$t/shot.png
 client=$t/client.png

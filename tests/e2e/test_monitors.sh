@@ -78,19 +78,6 @@ shows_title() {
 # ---- Looking at the window ----------------------------------------------------------------
 game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
-outer_corner() {
-  local window=$1 root parent
-  root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
-  while parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ { print $4 }') &&
-    [ -n "$parent" ] && [ "$parent" != "$root" ]; do
-    window=$parent
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /Border width:/ { b = $NF }
-    END { print x - b, y - b }'
-}
 
 window=
 # placed_window X Y: a 640 x 480 window, not fullscreen, its outer corner at (X, Y),
