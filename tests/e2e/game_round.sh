@@ -117,13 +117,20 @@ play_a_game() {
 
   # ---- The board ------------------------------------------------------------------------------
   press space
-  # Under Wine a window shown early (while the music decodes) may be handed the focus once
-  # more after its first frames, and that reactivation flushes a key typed just before it:
-  # while the title still shows, the Space is typed again. A Space the game did take shows
-  # the board, and no second one is typed then.
-  if [ -n "${QUENDREL_E2E_WINE:-}" ] && ! e2e_wait_for 3 board_shown 0 && title_shown; then
-    e2e_note "the Space was lost to Wine's focus; typing it again"
-    press space
+  # A Space that the game takes in after the title's own read of it in a frame is used up by
+  # the frame's later read in HandleKeys, without effect: the game's rule on every screen.
+  # Natively that needs a press to land within microseconds of a frame's work; under Wine,
+  # whose keys reach SDL's message pump only at a later query of the frame as often as not,
+  # it happens to about half of the presses (measured over 50 presses on 2 cores). So there,
+  # while the title still shows two seconds after a press, the Space is typed again, up to 15
+  # times: a press used up that way is gone, it never turns up later to drop a skull.
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+    for ((attempt = 1; attempt <= 15; attempt++)); do
+      e2e_within 2 board_shown 0 && break
+      title_shown || break
+      e2e_note "Space $attempt was used up by the frame's later read; typing it again"
+      press space
+    done
   fi
   e2e_wait_for 5 board_shown 0 ||
     e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"

@@ -54,6 +54,17 @@ e2e_wait_for() {
   done
 }
 
+# e2e_within SECONDS COMMAND...: the same by the clock: tries COMMAND until it succeeds or
+# SECONDS (whole) have passed, at least once, however long each try takes.
+e2e_within() {
+  local until=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "${EPOCHREALTIME/./}" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+
 e2e_alive() { kill -0 "$1" 2>/dev/null; }
 e2e_gone() { ! e2e_alive "$1"; }
 
