@@ -319,6 +319,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
+  sdl::LookAgain();
 #ifdef __EMSCRIPTEN__
   sdl::page::DisplayOpened(fullscreen);
 #endif
@@ -353,6 +354,7 @@ void CloseDisplay() {
   display.fullscreen = false;
   ++display.generation;
   sdl::messages.keys.Flush();
+  sdl::LookAgain();
 }
 
 std::string DisplayError() { return displayError; }
@@ -371,6 +373,7 @@ void ReturnFreedMemory() {
 }
 
 void PresentFrame(int) {
+  sdl::LookAgain();
   sdl::TendAudio();
   if (!display.renderer) return;
   ReturnFreedMemory();

@@ -112,15 +112,29 @@ void TakeIn(const SDL_Event& event) {
 
 }  // namespace
 
-// One look at the window system a query, then all that it had waiting: a frame asks
-// several times, and each look costs system calls.
+namespace {
+
+bool looked = false;
+
+}  // namespace
+
+// The window system is looked at once a frame, at the frame's first query, and all it had
+// waiting is taken in then; a frame asks several times, and each look costs system calls
+// (a read of the connection to the X server that finds nothing, four times over). The
+// frame's later queries take in only what SDL itself has queued since, as the game's own
+// calls queue it.
 void TakeInMessages() {
-  SDL_PumpEvents();
-  std::string why;
-  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  if (!looked) {
+    looked = true;
+    SDL_PumpEvents();
+    std::string why;
+    if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
 }
+
+void LookAgain() { looked = false; }
 
 // SDL hides the pointer only over its own windows, so outside the client area it
 // always shows whatever the setting.

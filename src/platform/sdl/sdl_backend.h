@@ -41,8 +41,11 @@ extern Display display;
 extern MessageState messages;
 extern Mixer mixer;
 
-// input.cpp: turns every waiting SDL event into a window message and takes it in.
+// input.cpp: turns every waiting SDL event into a window message and takes it in, the
+// window system's own looked at only at the first call after LookAgain: at a present, at
+// the end of a delay, and as a display opens or closes.
 void TakeInMessages();
+void LookAgain();
 void ApplyPointerSetting();
 void ForgetPointerPosition();
 // audio.cpp
