@@ -90,8 +90,8 @@ class Mixer {
     void ProcessEachFrame(float* frames, int count);
 
    private:
-    // One frame worked out in full. Straight: the window is searched for its smallest need
-    // and the needs for any under 1, where otherwise the runs below say so at once.
+    // One frame worked out in full. Straight: the window is searched for its least need and
+    // the ring of needs for one under 1, where otherwise the counts below say so at once.
     template <bool straight>
     void Step(float* frame);
     float Recovered(float least) const;
