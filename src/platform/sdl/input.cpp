@@ -118,13 +118,14 @@ bool looked = false;
 
 }  // namespace
 
-// The window system is looked at once a frame, at the frame's first query, and all it had
-// waiting is taken in then; a frame asks several times, and each look costs system calls
-// (a read of the connection to the X server that finds nothing, four times over). The
-// frame's later queries take in only what SDL itself has queued since, as the game's own
-// calls queue it.
+// Every query takes in all that the window system has waiting. A frame asks several times
+// and a full look costs system calls (reads of the connection to the X server that find
+// nothing, four times over), so a full look is taken at the frame's first query, after a
+// present, a delay or a display's opening or closing; the frame's later queries look again
+// only when the connection has something to read (one poll), and take in what SDL itself
+// has queued since.
 void TakeInMessages() {
-  if (!looked) {
+  if (!looked || WindowSystemHasNews(display.window)) {
     looked = true;
     SDL_PumpEvents();
     std::string why;

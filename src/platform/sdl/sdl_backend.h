@@ -41,9 +41,10 @@ extern Display display;
 extern MessageState messages;
 extern Mixer mixer;
 
-// input.cpp: turns every waiting SDL event into a window message and takes it in, the
-// window system's own looked at only at the first call after LookAgain: at a present, at
-// the end of a delay, and as a display opens or closes.
+// input.cpp: takes in all the window system has waiting, turning each SDL event into a
+// window message: a full look at the first call after LookAgain (at a present, at the end
+// of a delay, as a display opens or closes), later ones only where the window system has
+// sent something since (WindowSystemHasNews).
 void TakeInMessages();
 void LookAgain();
 void ApplyPointerSetting();
