@@ -1,5 +1,5 @@
 // The mixer filling one device buffer (1024 frames at 44.1 kHz) with the play music and
-// all four effects at once.
+// all four effects at once, and with the title music alone, as the title screen plays it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,5 +53,19 @@ void MixMusicAndFourEffects(benchmark::State& state) {
   state.counters["buffer_ms"] = 1000.0 * deviceFrames / deviceRate;
 }
 BENCHMARK(MixMusicAndFourEffects)->Unit(benchmark::kMicrosecond);
+
+void MixTitleMusic(benchmark::State& state) {
+  const SoundHandle music = Load("sfx/title.ogg", soundLoops);
+  FinishSoundLoads();
+  Mixer mixer(deviceRate);
+  mixer.Start(mixer.NewChannel(), music);
+  std::vector<int16_t> buffer(2 * deviceFrames);
+  for (auto _ : state) {
+    mixer.Mix(buffer.data(), deviceFrames);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["buffer_ms"] = 1000.0 * deviceFrames / deviceRate;
+}
+BENCHMARK(MixTitleMusic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -160,6 +160,11 @@ buffer_us=$(awk 'BEGIN { print 1024 / 44100 * 1e6 }')
 share=$(awk -v m="$mix" -v b="$buffer_us" 'BEGIN { print 100 * m / b }')
 row "mixer: 1024 frames, music + 4 effects" "< 2 % of 23.2 ms" "$(ms "$mix") us = $(awk -v s="$share" 'BEGIN { printf "%.2f", s }') %" \
   "$(holds "$share < 2")"
+title=$(pick MixTitleMusic "$tmp/mixer")
+[ -n "$mix" ] && [ -n "$title" ] || fail "bench_mixer gave no figures"
+title_share=$(awk -v m="$title" -v b="$buffer_us" 'BEGIN { print 100 * m / b }')
+row "mixer: 1024 frames, the title music alone" "< 2 % of 23.2 ms" \
+  "$(ms "$title") us = $(awk -v s="$title_share" 'BEGIN { printf "%.2f", s }') %" "$(holds "$title_share < 2")"
 
 # ---- pacing in a window -----------------------------------------------------------------------
 note "pacing: 600 frames in a window"

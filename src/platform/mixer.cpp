@@ -65,6 +65,15 @@ bool MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ramp
   return true;
 }
 
+// std::lround clamped to 16 bits, without a call into the maths library: rounds half away
+// from zero. Under 2^15 a float's distance from its whole part is exact.
+int16_t ToSample(float value) {
+  const float within = std::clamp(value, -32767.0f, 32767.0f);
+  const int whole = static_cast<int>(within);  // towards zero
+  const float part = within - static_cast<float>(whole);
+  return static_cast<int16_t>(whole + (part >= 0.5f) - (part <= -0.5f));
+}
+
 }  // namespace
 
 MixLevels GameMixLevels() {
@@ -90,33 +99,80 @@ void Mixer::Limiter::Reset(const MixLevels& levels) {
   needSum_ = span_;
   held_ = 1.0f;
   at_ = 0;
+  ownOnes_ = span_;
+  sameNeeds_ = span_;
 }
 
+// The held need after a frame whose window's least need is least.
+float Mixer::Limiter::Recovered(float least) const {
+  const float held = std::min(least, held_ + (1.0f - held_) * recovery_);
+  return held > 0.999999f ? 1.0f : held;
+}
+
+template <bool straight>
+void Mixer::Limiter::Step(float* frame) {
+  const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+  const float own = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+  window_[static_cast<size_t>(at_)] = own;
+  ownOnes_ = own == 1.0f ? std::min(ownOnes_ + 1, span_) : 0;
+  const float least =
+      straight || ownOnes_ < span_ ? *std::min_element(window_.begin(), window_.end()) : 1.0f;
+  const float before = held_;
+  held_ = Recovered(least);
+  float& need = needs_[static_cast<size_t>(at_)];
+  needSum_ += static_cast<double>(held_) - static_cast<double>(need);
+  need = held_;
+  sameNeeds_ = held_ == before ? std::min(sameNeeds_ + 1, span_) : 1;
+  // A quiet stretch puts the sum back to exactly all ones, so rounding never builds up.
+  if (held_ == 1.0f && needSum_ != span_ &&
+      (straight ? std::all_of(needs_.begin(), needs_.end(), [](float n) { return n == 1.0f; })
+                : sameNeeds_ >= span_)) {
+    needSum_ = span_;
+  }
+  const float gain = static_cast<float>(needSum_ / span_);
+
+  const size_t in = 2 * static_cast<size_t>(at_);
+  delayed_[in] = frame[0];
+  delayed_[in + 1] = frame[1];
+  at_ = at_ + 1 < span_ ? at_ + 1 : 0;
+  const size_t out = 2 * static_cast<size_t>(at_);  // the frame written span_ - 1 ago
+  frame[0] = delayed_[out] * gain;
+  frame[1] = delayed_[out + 1] * gain;
+}
+
+void Mixer::Limiter::ProcessEachFrame(float* frames, int count) {
+  for (int i = 0; i < count; ++i) Step<true>(frames + 2 * i);
+}
+
+// Steady, a frame under the ceiling would be given an own need of 1, the window's least
+// need would be 1, the held need would stay as it is, and so would the sum of the needs
+// (at rest it was put back to exactly all ones as the last need under 1 left): only the
+// delay line moves, and every frame leaving it is set at the same gain.
 void Mixer::Limiter::Process(float* frames, int count) {
-  for (int i = 0; i < count; ++i) {
-    float* frame = frames + 2 * i;
-    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
-    window_[static_cast<size_t>(at_)] = peak > ceiling_ ? ceiling_ / peak : 1.0f;
-    const float least = *std::min_element(window_.begin(), window_.end());
-    held_ = std::min(least, held_ + (1.0f - held_) * recovery_);
-    if (held_ > 0.999999f) held_ = 1.0f;
-    float& need = needs_[static_cast<size_t>(at_)];
-    needSum_ += static_cast<double>(held_) - static_cast<double>(need);
-    need = held_;
-    // A quiet stretch puts the sum back to exactly all ones, so rounding never builds up.
-    if (held_ == 1.0f && needSum_ != span_ &&
-        std::all_of(needs_.begin(), needs_.end(), [](float n) { return n == 1.0f; })) {
-      needSum_ = span_;
+  int i = 0;
+  while (i < count) {
+    if (!Steady()) {
+      Step<false>(frames + 2 * i);
+      ++i;
+      continue;
     }
     const float gain = static_cast<float>(needSum_ / span_);
-
-    const size_t in = 2 * static_cast<size_t>(at_);
-    delayed_[in] = frame[0];
-    delayed_[in + 1] = frame[1];
-    at_ = (at_ + 1) % span_;
-    const size_t out = 2 * static_cast<size_t>(at_);  // the frame written span_ - 1 ago
-    frame[0] = delayed_[out] * gain;
-    frame[1] = delayed_[out + 1] * gain;
+    float* delayed = delayed_.data();
+    for (; i < count; ++i) {
+      float* frame = frames + 2 * i;
+      if (std::max(std::fabs(frame[0]), std::fabs(frame[1])) > ceiling_) break;
+      const size_t in = 2 * static_cast<size_t>(at_);
+      delayed[in] = frame[0];
+      delayed[in + 1] = frame[1];
+      at_ = at_ + 1 < span_ ? at_ + 1 : 0;
+      const size_t out = 2 * static_cast<size_t>(at_);
+      frame[0] = delayed[out] * gain;
+      frame[1] = delayed[out + 1] * gain;
+    }
+    if (i < count) {
+      Step<false>(frames + 2 * i);
+      ++i;
+    }
   }
 }
 
@@ -201,7 +257,11 @@ void Mixer::StopAll() {
   active_.clear();
 }
 
-void Mixer::Mix(int16_t* out, int frames) {
+void Mixer::Mix(int16_t* out, int frames) { MixInto(out, frames, false); }
+
+void Mixer::MixEachFrame(int16_t* out, int frames) { MixInto(out, frames, true); }
+
+void Mixer::MixInto(int16_t* out, int frames, bool eachFrame) {
   if (!out || frames <= 0) return;
   const size_t values = static_cast<size_t>(frames) * 2;
   std::lock_guard<std::mutex> hold(lock_);
@@ -231,8 +291,13 @@ void Mixer::Mix(int16_t* out, int frames) {
       tail.left = goesOn ? tail.left - heard : 0;
     }
   }
-  limiter_.Process(sum_.data(), frames);
-  for (size_t i = 0; i < values; ++i) {
-    out[i] = static_cast<int16_t>(std::clamp(std::lround(sum_[i]), -32767L, 32767L));
+  if (eachFrame) {
+    limiter_.ProcessEachFrame(sum_.data(), frames);
+    for (size_t i = 0; i < values; ++i) {
+      out[i] = static_cast<int16_t>(std::clamp(std::lround(sum_[i]), -32767L, 32767L));
+    }
+  } else {
+    limiter_.Process(sum_.data(), frames);
+    for (size_t i = 0; i < values; ++i) out[i] = ToSample(sum_[i]);
   }
 }

@@ -59,6 +59,9 @@ class Mixer {
   // channels, resampled to the device rate, each at its level, and limited to the
   // ceiling. A sound that ends stops its channel; a looping one wraps to its start.
   void Mix(int16_t* out, int frames);
+  // The same mix with every frame worked out in full, no shortcut taken: what Mix gives,
+  // sample for sample, the longhand that Mix is checked against.
+  void MixEachFrame(int16_t* out, int frames);
 
  private:
   // A stopped channel's sound, heard on for the rest of its fade.
@@ -76,9 +79,24 @@ class Mixer {
   class Limiter {
    public:
     void Reset(const MixLevels& levels);
+    // Limits count frames in place. While the limiter is steady (no frame in its window
+    // needing less than 1, the held need where its return towards 1 leaves it unchanged and
+    // every recent need the same) and the frames coming in stay under the ceiling, each
+    // frame would only be delayed and set at one gain, the same for all (1 at rest): that is
+    // all that is done then, and the limiter is left as working each frame out in full would
+    // have left it.
     void Process(float* frames, int count);
+    // The same, each frame worked out in full.
+    void ProcessEachFrame(float* frames, int count);
 
    private:
+    // One frame worked out in full. Straight: the window is searched for its least need and
+    // the ring of needs for one under 1, where otherwise the counts below say so at once.
+    template <bool straight>
+    void Step(float* frame);
+    float Recovered(float least) const;
+    bool Steady() const { return ownOnes_ >= span_ && sameNeeds_ >= span_ && Recovered(1.0f) == held_; }
+
     float ceiling_ = 1.0f;
     int span_ = 1;  // look-ahead frames + 1
     float recovery_ = 0.0f;
@@ -88,7 +106,14 @@ class Mixer {
     float held_ = 1.0f;  // the smallest need in the window, returning towards 1
     std::vector<float> window_;  // each frame's own need, a ring of span_
     int at_ = 0;
+    // How many of the latest frames, up to span_, had an own need of exactly 1, and how
+    // many were given the need held now: at span_, the whole window holds ones and all the
+    // needs are the held one.
+    int ownOnes_ = 0;
+    int sameNeeds_ = 0;
   };
+
+  void MixInto(int16_t* out, int frames, bool eachFrame);
 
   void StartTail(Channel& channel);
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -391,6 +393,126 @@ TEST(Mixer, AChannelStoppedWhileFadingInDiesAwayFromWhereItGot) {
   EXPECT_EQ(falling[39], 100);
   EXPECT_EQ(falling[40], 0);
   EXPECT_EQ(falling[59], 0);
+}
+
+// ---- the shortcuts against the longhand -----------------------------------------------------
+
+// Mix takes shortcuts where the limiter is at rest; MixEachFrame works every frame out in
+// full. Two mixers given the same calls must give the same samples, to the bit, however the
+// calls cut the sound into buffers: loud moments on either side of a buffer's edge, the gain
+// settling after one and leaving it again, starts, stops and fades, sounds resampled.
+TEST(Mixer, ShortcutsGiveTheSamplesOfEveryFrameWorkedOutInFull) {
+  // A quiet loop of two sines, as music is, and loud effects of several rates and layouts.
+  std::vector<int16_t> music;
+  for (int i = 0; i < 7919; ++i) {
+    const double t = 2 * std::numbers::pi * i / 44100;
+    music.push_back(static_cast<int16_t>(std::lround(9000 * std::sin(220 * t) + 3000 * std::sin(1375 * t))));
+    music.push_back(static_cast<int16_t>(std::lround(8000 * std::sin(330 * t) - 2500 * std::sin(990 * t))));
+  }
+  const SoundHandle song = MakeSound(44100, 2, music, true);
+  const SoundHandle other = MakeSound(32000, 2, std::vector<int16_t>(music.begin(), music.begin() + 6000), true);
+  const SoundHandle loud = MakeSound(22050, 1, Sine(9000, 300, 32000));
+  const SoundHandle click = MakeSound(44100, 1, [] {
+    std::vector<int16_t> s(300);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = i % 2 ? 32767 : -32768;
+    return s;
+  }());
+  std::vector<int16_t> wide;
+  for (int16_t v : Sine(5000, 500, 30000)) {
+    wide.push_back(v);
+    wide.push_back(static_cast<int16_t>(-v));
+  }
+  const SoundHandle loudStereo = MakeSound(48000, 2, wide);
+  const SoundHandle soft = MakeSound(11025, 1, Sine(3000, 200, 4000));
+
+  struct Channels {
+    ChannelHandle music, a, b;
+  };
+  using Call = std::function<void(Mixer&, Channels&)>;
+  struct Event {
+    int at;  // device frames mixed before the call
+    Call call;
+  };
+  const auto playMusic = [&](const SoundHandle& s) { return [s](Mixer& m, Channels& c) { m.Start(c.music, s); }; };
+  const auto playA = [&](const SoundHandle& s) { return [s](Mixer& m, Channels& c) { m.Start(c.a, s); }; };
+  const auto playB = [&](const SoundHandle& s) { return [s](Mixer& m, Channels& c) { m.Start(c.b, s); }; };
+  // Two clicks at once: over the ceiling once they have faded in.
+  const Call clicks = [click](Mixer& m, Channels& c) {
+    m.Start(c.a, click);
+    m.Start(c.b, click);
+  };
+  struct Case {
+    const char* what;
+    bool loud;  // whether the limiter must step in at all
+    int frames;
+    std::vector<Event> events;
+  } cases[] = {
+      {"quiet music alone", false, 30000, {{0, playMusic(song)}}},
+      {"quiet music and a soft effect", false, 30000, {{0, playMusic(song)}, {5000, playA(soft)}}},
+      {"a loud effect over the music, and the gain steady after it", true, 90000,
+       {{0, playMusic(song)}, {3000, playA(loud)}, {60000, playB(soft)}}},
+      {"loud moments just before and just after the edge of a buffer", true, 70000,
+       {{0, playMusic(song)}, {1024 - 20, clicks}, {2048 + 1, clicks}, {4096 - 64, clicks}, {40000 - 65, clicks}}},
+      {"two loud effects together, one stereo at another rate", true, 40000,
+       {{0, playMusic(song)}, {700, playA(loud)}, {900, playB(loudStereo)}}},
+      {"loud again before the gain is back at rest", true, 50000,
+       {{0, playMusic(song)}, {1000, clicks}, {8000, playB(loud)}, {20000, clicks}}},
+      {"starts, stops, switches and fades", true, 60000,
+       {{0, playMusic(song)},
+        {500, playA(loud)},
+        {2000, [](Mixer& m, Channels& c) { m.Stop(c.a); }},
+        {2100, playMusic(other)},
+        {2150, playMusic(song)},
+        {9000, playB(loudStereo)},
+        {9050, [](Mixer& m, Channels&) { m.StopAll(); }},
+        {9100, playMusic(song)},
+        {30000, [](Mixer& m, Channels& c) { m.Stop(c.music); }},
+        {30010, clicks},
+        {45000, playMusic(other)}}},
+  };
+  // Buffers of one device's size, and of sizes around the look-ahead and past it, in turn.
+  const std::vector<std::vector<int>> cuts = {{1024}, {1}, {7, 63, 64, 65, 66, 129}, {4096, 1000, 3}};
+  // The game's levels, whose gain settles just short of 1 after a loud moment, and a quick
+  // release, whose gain comes back to exactly 1 and the limiter to rest.
+  MixLevels quick = GameMixLevels();
+  quick.releaseFrames = 30;
+  for (const Case& c : cases) {
+    for (const MixLevels& levels : {GameMixLevels(), quick}) {
+      for (const std::vector<int>& sizes : cuts) {
+        SCOPED_TRACE(std::string(c.what) + ", release " + std::to_string(levels.releaseFrames) + ", buffers from " +
+                     std::to_string(sizes[0]) + " frames");
+        MixLevels unlimitedLevels = levels;
+        unlimitedLevels.ceiling = 100.0f;
+        Mixer fast(44100, levels), longhand(44100, levels), unlimited(44100, unlimitedLevels);
+        Mixer* mixers[] = {&fast, &longhand, &unlimited};
+        Channels channels[3];
+        for (int m = 0; m < 3; ++m) {
+          channels[m] = Channels{mixers[m]->NewChannel(), mixers[m]->NewChannel(), mixers[m]->NewChannel()};
+        }
+        std::vector<int16_t> got(2 * static_cast<size_t>(c.frames)), want(got.size()), plain(got.size());
+        size_t next = 0;
+        int done = 0;
+        for (int cut = 0; done < c.frames; ++cut) {
+          while (next < c.events.size() && c.events[next].at <= done) {
+            for (int m = 0; m < 3; ++m) c.events[next].call(*mixers[m], channels[m]);
+            ++next;
+          }
+          int frames = std::min(sizes[static_cast<size_t>(cut) % sizes.size()], c.frames - done);
+          if (next < c.events.size()) frames = std::min(frames, c.events[next].at - done);
+          const size_t from = 2 * static_cast<size_t>(done);
+          fast.Mix(got.data() + from, frames);
+          longhand.MixEachFrame(want.data() + from, frames);
+          unlimited.MixEachFrame(plain.data() + from, frames);
+          done += frames;
+        }
+        const auto differ = std::mismatch(got.begin(), got.end(), want.begin());
+        ASSERT_TRUE(differ.first == got.end())
+            << "frame " << (differ.first - got.begin()) / 2 << ": " << *differ.first << " for " << *differ.second;
+        EXPECT_EQ(want != plain, c.loud) << "the limiter stepped in, or did not, as the case means";
+        EXPECT_NE(std::count(want.begin(), want.end(), int16_t{0}), static_cast<long>(want.size()));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ int32_t MillisecondCounter() {
   return static_cast<int32_t>(static_cast<uint32_t>(sdl::NowMs()));
 }
 
+// A game that waits without presenting looks at the window system again after each wait.
 void Delay(int milliseconds) {
   if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * nsPerMs);
+  sdl::LookAgain();
 }

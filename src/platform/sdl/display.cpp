@@ -179,9 +179,9 @@ sdl::Changed DrawFrame() {
   return changed;
 }
 
-// Every frame is presented. Where the window's own pixels hold the frame (SDL's software
-// renderer), the window system is handed only the pixels that changed since the last
-// present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+// Every frame is presented at its time. Where the window's own pixels hold the frame (SDL's
+// software renderer), the window system is handed only the pixels that changed since the
+// last present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
 sdl::PresentObserver presentObserver = nullptr;
 
 void HandOver(const sdl::Changed& changed) {
@@ -201,8 +201,10 @@ void HandOver(const sdl::Changed& changed) {
   const auto x1 = std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2);
   const auto y1 = std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2);
   const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-  const bool any = box.w > 0 && box.h > 0 && area.w > 0 && area.h > 0;
-  if (SDL_UpdateWindowSurfaceRects(display.window, &area, any ? 1 : 0) != 0) {
+  // Nothing changed, nothing to hand over: SDL would still wait for the X server to answer
+  // (a round trip a frame) for an update of no pixels.
+  if (box.w <= 0 || box.h <= 0 || area.w <= 0 || area.h <= 0) return;
+  if (SDL_UpdateWindowSurfaceRects(display.window, &area, 1) != 0) {
     SDL_RenderPresent(display.renderer);
   }
 }
@@ -319,6 +321,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
+  sdl::LookAgain();
 #ifdef __EMSCRIPTEN__
   sdl::page::DisplayOpened(fullscreen);
 #endif
@@ -353,6 +356,7 @@ void CloseDisplay() {
   display.fullscreen = false;
   ++display.generation;
   sdl::messages.keys.Flush();
+  sdl::LookAgain();
 }
 
 std::string DisplayError() { return displayError; }
@@ -371,6 +375,7 @@ void ReturnFreedMemory() {
 }
 
 void PresentFrame(int) {
+  sdl::LookAgain();
   sdl::TendAudio();
   if (!display.renderer) return;
   ReturnFreedMemory();

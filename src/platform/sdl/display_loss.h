@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct SDL_Window;
+
 namespace sdl {
 
 // The display went away: one line "quendrel: lost the display: WHY" on standard error and
@@ -12,5 +14,8 @@ namespace sdl {
 // x11_connection.cpp: where the display is an X server, a connection that breaks ends the
 // game by LoseDisplay. Called once SDL's video is up.
 void WatchDisplayConnection();
+// Whether the window system may have sent something since SDL last took its events in: on
+// an X server, whether its connection has anything to read; true anywhere else.
+bool WindowSystemHasNews(SDL_Window* window);
 
 }  // namespace sdl

@@ -112,15 +112,30 @@ void TakeIn(const SDL_Event& event) {
 
 }  // namespace
 
-// One look at the window system a query, then all that it had waiting: a frame asks
-// several times, and each look costs system calls.
+namespace {
+
+bool looked = false;
+
+}  // namespace
+
+// Every query takes in all that the window system has waiting. A frame asks several times
+// and a full look costs system calls (reads of the connection to the X server that find
+// nothing, four times over), so a full look is taken at the frame's first query, after a
+// present, a delay or a display's opening or closing; the frame's later queries look again
+// only when the connection has something to read (one poll), and take in what SDL itself
+// has queued since.
 void TakeInMessages() {
-  SDL_PumpEvents();
-  std::string why;
-  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  if (!looked || WindowSystemHasNews(display.window)) {
+    looked = true;
+    SDL_PumpEvents();
+    std::string why;
+    if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
 }
+
+void LookAgain() { looked = false; }
 
 // SDL hides the pointer only over its own windows, so outside the client area it
 // always shows whatever the setting.

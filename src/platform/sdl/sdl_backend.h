@@ -41,8 +41,12 @@ extern Display display;
 extern MessageState messages;
 extern Mixer mixer;
 
-// input.cpp: turns every waiting SDL event into a window message and takes it in.
+// input.cpp: takes in all the window system has waiting, turning each SDL event into a
+// window message: a full look at the first call after LookAgain (at a present, at the end
+// of a delay, as a display opens or closes), later ones only where the window system has
+// sent something since (WindowSystemHasNews).
 void TakeInMessages();
+void LookAgain();
 void ApplyPointerSetting();
 void ForgetPointerPosition();
 // audio.cpp

@@ -2,12 +2,14 @@
 // goes) ends the game with its own line rather than Xlib's. Xlib is reached through the copy
 // SDL already has loaded; the game does not link it.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "display_loss.h"
 
 #if defined(__linux__) && __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +18,9 @@ namespace {
 
 using DisplayName = char* (*)(Display*);
 DisplayName displayName = nullptr;
+using EventsQueued = int (*)(Display*, int);
+EventsQueued eventsQueued = nullptr;
+Display* connection = nullptr;  // SDL's, once a window has told it
 
 int LostConnection(Display* connection) {
   const int reason = errno;
@@ -40,6 +45,22 @@ void WatchDisplayConnection() {
   auto setHandler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   displayName = reinterpret_cast<DisplayName>(dlsym(xlib, "XDisplayString"));
   if (setHandler) setHandler(LostConnection);
+  eventsQueued = reinterpret_cast<EventsQueued>(dlsym(xlib, "XEventsQueued"));
+}
+
+// One poll of the connection's socket, no request to the server: the events Xlib has read
+// and not handed on, or bytes the server has sent. Off X, every call has news.
+bool WindowSystemHasNews(SDL_Window* window) {
+  if (!eventsQueued) return true;
+  if (!connection) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    connection = info.info.x11.display;
+  }
+  if (eventsQueued(connection, QueuedAlready) > 0) return true;
+  pollfd socket{ConnectionNumber(connection), POLLIN, 0};
+  return poll(&socket, 1, 0) != 0;
 }
 
 }  // namespace sdl
@@ -48,6 +69,7 @@ void WatchDisplayConnection() {
 
 namespace sdl {
 void WatchDisplayConnection() {}
+bool WindowSystemHasNews(SDL_Window*) { return true; }
 }  // namespace sdl
 
 #endif
