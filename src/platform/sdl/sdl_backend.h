@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "display_loss.h"
@@ -12,6 +13,8 @@
 #include "messages.h"
 #include "mixer.h"
 #include "vsync_probe.h"
+
+struct ScaledSource;  // scaled_pixels.h
 
 namespace sdl {
 
@@ -69,6 +72,16 @@ void QueueCopy(SDL_Texture* texture, const SDL_FRect& where);
 void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle,
                  const SDL_FPoint& centre, SDL_RendererFlip flip);
 void ReleaseTexture(SDL_Texture* texture);
+// Where the window's own pixels can be written by the backend (SDL's software renderer on
+// 32-bit pixels), a picture scaled on the screen is drawn by the backend's own scaling
+// (scaled_pixels.h), which clips exactly: these say whether, and where the window keeps
+// each colour byte.
+struct ScreenLayout {
+  bool own = false;
+  int red = 16, green = 8, blue = 0;
+};
+ScreenLayout OwnScaling();
+void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness);
 // What a frame changed of the window: all of it, or a box of frame pixels (empty when
 // nothing changed).
 struct Changed {
