@@ -123,6 +123,30 @@ TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
   ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0)) << DisplayError();
 }
 
+// Where the window paints its own black, a new display's two black frames hand nothing
+// over and only the second clears the window's pixels; the window uncovered while it shows
+// only black is not drawn again. The frames after them draw only their boxes over that black.
+TEST(DrawnFrames, MatchAfterBlackFramesHandedAsNothing) {
+  ShowTitle();
+  for (const bool fullscreen : {true, false}) {
+    ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
+    ClearScreen();
+    sdl::ClearUnhanded(false);
+    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the window's pixels are not cleared yet";
+    ClearScreen();
+    sdl::ClearUnhanded(true);
+    SDL_Event uncovered{};
+    uncovered.type = SDL_WINDOWEVENT;
+    uncovered.window.windowID = sdl::display.windowId;
+    uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&uncovered);
+    EXPECT_TRUE(sdl::ShowsOwnBlack());
+    ExpectFramesDrawnWhole(60, fullscreen ? "fullscreen after its black frames" : "window after its black frames",
+                           TitleGlints);
+    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the title was drawn";
+  }
+}
+
 TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {
   ShowTitle();
   ExpectFramesDrawnWhole(30, "reloading", [](int frame) {

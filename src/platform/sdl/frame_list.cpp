@@ -4,6 +4,7 @@
 // matches the last one's, those pixels are already right. The title changes only where a
 // glint sparkles, and most frames not at all; each frame is presented all the same.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -12,6 +13,11 @@
 
 #include "scaled_pixels.h"
 #include "sdl_backend.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace sdl {
 
@@ -97,6 +103,10 @@ Box Reach(const Draw& draw) {
 std::vector<Draw> queued;  // this frame's, in order
 std::vector<Draw> shown;   // the last frame drawn, while the window still holds it
 bool shownValid = false;
+// The window shows black by its own background (PaintsItsOwnBlack) and has been handed
+// nothing since it opened but frames of clears: it looks as its pixels do wherever they were
+// drawn, so a frame of clears alone hands nothing over and an uncovered window needs nothing.
+bool ownBlack = false;
 // Textures let go of while a list still names them: destroyed once none does.
 std::vector<SDL_Texture*> released;
 
@@ -290,7 +300,14 @@ void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle, con
 
 ScreenLayout OwnScaling() {
   ScreenLayout layout;
-  if (!display.renderer || !display.retained) return layout;
+  // In a page the browser scales the canvas; the frame is drawn as SDL draws it.
+  const bool inPage =
+#ifdef __EMSCRIPTEN__
+      true;
+#else
+      false;
+#endif
+  if (inPage || !display.renderer || !display.retained) return layout;
   const Uint32 format = SDL_GetWindowPixelFormat(display.window);
   int bits = 0;
   Uint32 red = 0, green = 0, blue = 0, alpha = 0;
@@ -399,6 +416,7 @@ Changed DrawQueued() {
   shown.swap(queued);
   queued.clear();
   shownValid = display.retained && complete;
+  if (!std::all_of(shown.begin(), shown.end(), [](const Draw& d) { return d.clear; })) ownBlack = false;
   std::erase_if(released, [](SDL_Texture* texture) {
     if (Names(shown, texture)) return false;
     SDL_DestroyTexture(texture);
@@ -407,7 +425,47 @@ Changed DrawQueued() {
   return changed;
 }
 
-void ForgetDrawn() { shownValid = false; }
+void ForgetDrawn() {
+  shownValid = false;
+  ownBlack = false;
+}
+
+void WindowUncovered() {
+  if (!ownBlack) ForgetDrawn();
+}
+
+bool ShowsOwnBlack() { return ownBlack && shownValid; }
+
+// The window's fresh pixels are taken into the game's memory in one go rather than page by
+// page as the clear first writes them (a 4K window's are 33 MB).
+void TakeInPixels(SDL_Surface* surface) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!surface || !surface->pixels || page == 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
+  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
+  const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+void ClearUnhanded(bool draw) {
+  queued.clear();
+  ownBlack = true;
+  if (!draw) {
+    shownValid = false;
+    return;
+  }
+  TakeInPixels(SDL_GetWindowSurface(display.window));
+  Draw clear;
+  clear.clear = true;
+  Run(clear);
+  SDL_RenderFlush(display.renderer);
+  shown.assign(1, clear);
+  shownValid = true;
+}
 
 void DrawShownWhole() {
   if (!display.renderer) return;
@@ -419,6 +477,7 @@ void ForgetDraws() {
   queued.clear();
   shown.clear();
   shownValid = false;
+  ownBlack = false;
   released.clear();  // the renderer they belong to takes them along
 }
 

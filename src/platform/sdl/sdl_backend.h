@@ -90,6 +90,13 @@ struct Changed {
 };
 Changed DrawQueued();  // just before each present
 void ForgetDrawn();   // the window's pixels no longer hold the last frame
+void WindowUncovered();  // the window system shows the window afresh from its pixels
+// A new display's cleared frame where the window paints its own black: drawn only when
+// `draw` (the first leaves the window's fresh pixels untouched; the second clears them),
+// handed over as nothing.
+void ClearUnhanded(bool draw);
+// Whether the window shows only its own black, its pixels cleared.
+bool ShowsOwnBlack();
 void ForgetDraws();   // the display closes: lists and textures go with its renderer
 void DrawShownWhole();  // the last frame drawn again, whole, over what the window holds
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
@@ -102,6 +109,9 @@ void ObservePresents(PresentObserver observer);
 // gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
 // loading a graphics driver.
 bool HardwareMayDraw(SDL_Window* window);
+// black_window.cpp: true where the window system now paints the window black itself
+// (its background), at once and whenever it is uncovered.
+bool PaintsItsOwnBlack(SDL_Window* window);
 // window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
