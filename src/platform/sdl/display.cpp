@@ -65,6 +65,15 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
+  // Fullscreen is made at the monitor's size from the start: a window made at the frame's
+  // size would be resized to the monitor's as the window manager takes it, and each size
+  // gives the window new pixels, fresh to the game and to the window system.
+  SDL_Rect bounds{};
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 && SDL_GetDisplayBounds(monitor, &bounds) == 0 &&
+      bounds.w > 0 && bounds.h > 0) {
+    width = bounds.w;
+    height = bounds.h;
+  }
   return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
                           SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
 }
