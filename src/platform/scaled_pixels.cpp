@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -105,6 +106,15 @@ void DrawScaled(const ScaledSource& source, double x, double y, double w, double
       line = mixedRow.data();
     }
     uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.pitch + left;
+    // An opaque picture's row that samples the picture as the row above did is that row
+    // again (most rows, magnified by blocks).
+    if (source.opaque && row > top) {
+      const Tap& above = down[static_cast<size_t>(row - top - 1)];
+      if (above.first == v.first && above.second == v.second && above.weight == v.weight) {
+        std::memcpy(out, out - target.pitch, across.size() * sizeof(uint32_t));
+        continue;
+      }
+    }
     if (source.opaque) {
       for (const Tap& t : across) {
         *out++ = t.weight == 0 ? line[t.first] : Mix(line[t.first], line[t.second], t.weight);
