@@ -99,6 +99,54 @@ TEST(DrawnFrames, MatchTheSameFramesDrawnWhole) {
   Screens("fullscreen, crisp");
 }
 
+// Wide screens set the frame between black bars at a scale with a fraction (2.25 and 4.5),
+// where pictures are scaled by the backend itself and a changed box is drawn only there.
+TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
+  struct Screen {
+    int width, height;
+    bool smoothed;
+  };
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
+  for (const Screen& screen : {Screen{1920, 1080, false}, Screen{1920, 1080, true}, Screen{3840, 2160, false}}) {
+    game.smoothImages = screen.smoothed ? 1 : 0;
+    LoadImages(game.smoothImages);
+    SDL_SetWindowSize(sdl::display.window, screen.width, screen.height);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
+    ASSERT_EQ(width, screen.width);
+    ASSERT_EQ(height, screen.height);
+    Screens(std::to_string(screen.width) + " x " + std::to_string(screen.height) +
+            (screen.smoothed ? ", smoothed" : ", crisp"));
+  }
+  game.smoothImages = 0;
+  LoadImages(0);
+  ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0)) << DisplayError();
+}
+
+// Where the window paints its own black, a new display's two black frames hand nothing
+// over and only the second clears the window's pixels; the window uncovered while it shows
+// only black is not drawn again. The frames after them draw only their boxes over that black.
+TEST(DrawnFrames, MatchAfterBlackFramesHandedAsNothing) {
+  ShowTitle();
+  for (const bool fullscreen : {true, false}) {
+    ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
+    ClearScreen();
+    sdl::ClearUnhanded(false);
+    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the window's pixels are not cleared yet";
+    ClearScreen();
+    sdl::ClearUnhanded(true);
+    SDL_Event uncovered{};
+    uncovered.type = SDL_WINDOWEVENT;
+    uncovered.window.windowID = sdl::display.windowId;
+    uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&uncovered);
+    EXPECT_TRUE(sdl::ShowsOwnBlack());
+    ExpectFramesDrawnWhole(60, fullscreen ? "fullscreen after its black frames" : "window after its black frames",
+                           TitleGlints);
+    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the title was drawn";
+  }
+}
+
 TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {
   ShowTitle();
   ExpectFramesDrawnWhole(30, "reloading", [](int frame) {

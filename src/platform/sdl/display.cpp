@@ -65,6 +65,15 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
+  // Fullscreen is made at the monitor's size from the start: a window made at the frame's
+  // size would be resized to the monitor's as the window manager takes it, and each size
+  // gives the window new pixels, fresh to the game and to the window system.
+  SDL_Rect bounds{};
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 && SDL_GetDisplayBounds(monitor, &bounds) == 0 &&
+      bounds.w > 0 && bounds.h > 0) {
+    width = bounds.w;
+    height = bounds.h;
+  }
   return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
                           SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
 }
@@ -252,11 +261,13 @@ int WatchWindow(void*, SDL_Event* event) {
   if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
     switch (event->window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_RESIZED: sdl::ForgetDrawn(); break;
+      // Shown afresh: all of it is handed over again, unless it shows only black that the
+      // window system paints by itself.
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED: sdl::ForgetDrawn(); break;
+      case SDL_WINDOWEVENT_MAXIMIZED: sdl::WindowUncovered(); break;
       default: break;
     }
   }
@@ -315,9 +326,20 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   if (fullscreen) CentrePointer();
 
   StartPacing(refreshRate > 0 ? refreshRate : 60);
+  // A new display is cleared and presented twice. Where the window system paints the new
+  // window black itself, neither present hands it a pixel (a 4K window's are 33 MB, read by
+  // the X server for the first time), the first leaves the window's fresh pixels untouched
+  // and the second clears them; the first frame after them hands over only what it drew.
+  const bool ownBlack = display.retained && display.probe.Current() != VsyncProbe::probing &&
+                        sdl::PaintsItsOwnBlack(window);
   for (int i = 0; i < 2; ++i) {
     ClearScreen();
-    PresentAtOnce();
+    if (ownBlack) {
+      sdl::ClearUnhanded(i == 1);
+      Present(sdl::Changed{false, SDL_Rect{}});
+    } else {
+      PresentAtOnce();
+    }
   }
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;

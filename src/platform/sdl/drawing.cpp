@@ -1,11 +1,14 @@
 // Drawing on the open display: origin, scale, rotation, and picture frames as textures.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "crisp_pixels.h"
 #include "picture.h"
+#include "scaled_pixels.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -14,6 +17,7 @@ struct TurnedCopy {
   SDL_Texture* texture = nullptr;
   SDL_Texture* magnified = nullptr;
   int magnification = 0;
+  std::shared_ptr<const ScaledSource> scaled;  // for the backend's own scaling
   Pixels pixels;
   float handleX = 0.0f, handleY = 0.0f;
 };
@@ -28,6 +32,10 @@ struct DisplayCopy {
   // from it, so that every picture pixel comes out the same width (sharp bilinear).
   SDL_Texture* magnified = nullptr;
   int magnification = 0;
+  // Where the backend scales pictures itself (sdl::OwnScaling), the frame's pixels ready
+  // for it: a crisp frame is magnified by whole blocks and smoothed from there as it is
+  // drawn, with no magnified copy kept.
+  std::shared_ptr<const ScaledSource> scaled;
   // A crisp frame drawn turned: one copy for each angle it is drawn at.
   std::map<long, TurnedCopy> turned;
   unsigned generation = 0;
@@ -226,6 +234,37 @@ TurnedCopy* TurnOf(Frame& frame, int flags, float handleX, float handleY, int fi
   return found->second.texture ? &found->second : nullptr;
 }
 
+// The frame's pixels as the backend's own scaling takes them, made when first needed.
+const std::shared_ptr<const ScaledSource>& ScaledOf(std::shared_ptr<const ScaledSource>& slot,
+                                                    const Pixels& pixels, bool makeCrisp) {
+  if (!slot) {
+    const sdl::ScreenLayout layout = sdl::OwnScaling();
+    slot = std::make_shared<const ScaledSource>(
+        MakeScaledSource(makeCrisp ? CrispPixels(pixels) : pixels, layout.red, layout.green, layout.blue));
+  }
+  return slot;
+}
+
+// A picture of width x height drawn upright over `where` through the backend's own scaling,
+// where it has one and the picture is scaled on the screen (one drawn pixel for pixel is
+// SDL's plain copy): crisp pictures magnified by the whole number within their scale, then
+// smoothly (sharp bilinear); smoothed ones bilinearly. False where SDL draws it.
+bool QueueOwnScaled(std::shared_ptr<const ScaledSource>& slot, const Pixels& pixels, bool crisp,
+                    bool makeCrisp, const SDL_FRect& where) {
+  if (!sdl::OwnScaling().own || pixels.width <= 0 || pixels.height <= 0) return false;
+  float screenX = 1.0f, screenY = 1.0f;
+  SDL_RenderGetScale(sdl::display.renderer, &screenX, &screenY);
+  const float across = where.w * screenX / static_cast<float>(pixels.width);
+  const float down = where.h * screenY / static_cast<float>(pixels.height);
+  if (std::fabs(across - 1.0f) * static_cast<float>(pixels.width) < 0.01f &&
+      std::fabs(down - 1.0f) * static_cast<float>(pixels.height) < 0.01f) {
+    return false;
+  }
+  const int sharpness = crisp ? std::max(1, static_cast<int>(std::floor(std::min(across, down) + 0.001f))) : 1;
+  sdl::QueueScaled(ScaledOf(slot, pixels, makeCrisp), where, sharpness);
+  return true;
+}
+
 // One axis of a frame placed by its handle point: where it starts on screen, how long
 // it is there, and where the handle falls inside it. A negative scale mirrors the frame.
 struct Span {
@@ -286,13 +325,14 @@ bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
   TurnedCopy* turn = TurnOf(drawn, image.flags, image.handleX, image.handleY, fineness);
   if (!turn) return false;
   const float scale = gameScale / static_cast<float>(fineness);
-  const Sharpening sharp = SharpeningFor(scale, turn->pixels.width, turn->pixels.height);
-  SDL_Texture* texture = SharpTexture(turn->texture, turn->magnified, turn->magnification,
-                                      turn->pixels, sharp);
   const SDL_FRect where{x + state.originX - turn->handleX * scale,
                         y + state.originY - turn->handleY * scale,
                         static_cast<float>(turn->pixels.width) * scale,
                         static_cast<float>(turn->pixels.height) * scale};
+  if (QueueOwnScaled(turn->scaled, turn->pixels, true, false, where)) return true;
+  const Sharpening sharp = SharpeningFor(scale, turn->pixels.width, turn->pixels.height);
+  SDL_Texture* texture = SharpTexture(turn->texture, turn->magnified, turn->magnification,
+                                      turn->pixels, sharp);
   sdl::QueueCopy(texture, where);
   return true;
 }
@@ -306,13 +346,18 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   }
   Frame& drawn = image->frames[static_cast<size_t>(frame)];
   if (DrawTurnedCrisp(drawn, *image, x, y)) return;
-  SDL_Texture* texture = TextureOf(drawn, image->flags);
-  if (!texture) return;
   const Span across = Place(x + state.originX, static_cast<float>(drawn.pixels.width),
                             image->handleX, state.scaleX);
   const Span down = Place(y + state.originY, static_cast<float>(drawn.pixels.height),
                           image->handleY, state.scaleY);
   const SDL_FRect where{across.start, down.start, across.length, down.length};
+  if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {
+    DisplayCopy* copy = CopyOf(drawn, image->flags);
+    const bool crisp = (image->flags & imageFiltered) == 0;
+    if (copy && QueueOwnScaled(copy->scaled, drawn.pixels, crisp, crisp, where)) return;
+  }
+  SDL_Texture* texture = TextureOf(drawn, image->flags);
+  if (!texture) return;
   // The software renderer turns or mirrors a frame through copies of its own: only a frame
   // that needs it goes that way.
   if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {

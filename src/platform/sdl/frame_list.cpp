@@ -4,12 +4,20 @@
 // matches the last one's, those pixels are already right. The title changes only where a
 // glint sparkles, and most frames not at all; each frame is presented all the same.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
 
+#include "scaled_pixels.h"
 #include "sdl_backend.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace sdl {
 
@@ -26,9 +34,16 @@ struct Draw {
   SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
   SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
   int width = 0, height = 0;  // the texture's
+  // Drawn by the backend's own scaling from these pixels, sharpness as DrawScaled takes it.
+  std::shared_ptr<const ScaledSource> own;
+  int sharpness = 1;
 
   bool operator==(const Draw& other) const {
     if (clear || other.clear) return clear == other.clear;
+    if (own || other.own) {
+      return own == other.own && sharpness == other.sharpness && where.x == other.where.x &&
+             where.y == other.where.y && where.w == other.where.w && where.h == other.where.h;
+    }
     return texture == other.texture && where.x == other.where.x && where.y == other.where.y &&
            where.w == other.where.w && where.h == other.where.h && turned == other.turned &&
            angle == other.angle && centre.x == other.centre.x && centre.y == other.centre.y &&
@@ -88,6 +103,10 @@ Box Reach(const Draw& draw) {
 std::vector<Draw> queued;  // this frame's, in order
 std::vector<Draw> shown;   // the last frame drawn, while the window still holds it
 bool shownValid = false;
+// The window shows black by its own background (PaintsItsOwnBlack) and has been handed
+// nothing since it opened but frames of clears: it looks as its pixels do wherever they were
+// drawn, so a frame of clears alone hands nothing over and an uncovered window needs nothing.
+bool ownBlack = false;
 // Textures let go of while a list still names them: destroyed once none does.
 std::vector<SDL_Texture*> released;
 
@@ -95,8 +114,82 @@ bool Names(const std::vector<Draw>& list, SDL_Texture* texture) {
   return std::any_of(list.begin(), list.end(), [&](const Draw& d) { return !d.clear && d.texture == texture; });
 }
 
+// Where SDL puts the frame on the window's pixels: the box it fills (the frame's size
+// scaled up as far as it fits and centred, as SDL works it out) and its scale.
+struct Screen {
+  PixelBox frame;
+  double scaleX = 1.0, scaleY = 1.0;
+};
+
+Screen ScreenNow() {
+  SDL_Renderer* renderer = display.renderer;
+  int width = 0, height = 0, logicalWidth = 0, logicalHeight = 0;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  Screen screen;
+  screen.scaleX = scaleX;
+  screen.scaleY = scaleY;
+  screen.frame = PixelBox{0, 0, width, height};
+  if (logicalWidth > 0 && logicalHeight > 0 && height > 0) {
+    const float wanted = static_cast<float>(logicalWidth) / static_cast<float>(logicalHeight);
+    const float real = static_cast<float>(width) / static_cast<float>(height);
+    if (std::fabs(wanted - real) < 0.0001f) {
+      // the frame fills the window
+    } else if (wanted > real) {
+      const auto tall = static_cast<int>(std::floor(static_cast<float>(logicalHeight) * scaleY));
+      screen.frame.top = (height - tall) / 2;
+      screen.frame.bottom = screen.frame.top + tall;
+    } else {
+      const auto wide = static_cast<int>(std::floor(static_cast<float>(logicalWidth) * scaleX));
+      screen.frame.left = (width - wide) / 2;
+      screen.frame.right = screen.frame.left + wide;
+    }
+  }
+  return screen;
+}
+
+// While a box is drawn again, the window pixels SDL's clip to it lets through.
+bool clipping = false;
+PixelBox clipped;
+
+PixelBox ClipOnScreen(const SDL_Rect& clip, const Screen& screen) {
+  const PixelBox& frame = screen.frame;
+  const int left = frame.left + static_cast<int>(std::floor(clip.x * screen.scaleX));
+  const int top = frame.top + static_cast<int>(std::floor(clip.y * screen.scaleY));
+  const int right = left + static_cast<int>(std::floor(clip.w * screen.scaleX));
+  const int bottom = top + static_cast<int>(std::floor(clip.h * screen.scaleY));
+  return PixelBox{std::max(left, frame.left), std::max(top, frame.top), std::min(right, frame.right),
+                  std::min(bottom, frame.bottom)};
+}
+
+// A picture drawn by the backend's own scaling, straight into the window's pixels after
+// what SDL has queued before it.
+void RunScaled(const Draw& draw) {
+  SDL_RenderFlush(display.renderer);
+  SDL_Surface* surface = SDL_GetWindowSurface(display.window);
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  const Screen screen = ScreenNow();
+  PixelBox clip = clipping ? clipped : screen.frame;
+  clip.left = std::max(clip.left, 0);
+  clip.top = std::max(clip.top, 0);
+  clip.right = std::min(clip.right, surface->w);
+  clip.bottom = std::min(clip.bottom, surface->h);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const ScaleTarget target{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
+  const SDL_FRect& r = draw.where;
+  DrawScaled(*draw.own, screen.frame.left + r.x * screen.scaleX, screen.frame.top + r.y * screen.scaleY,
+             r.w * screen.scaleX, r.h * screen.scaleY, draw.sharpness, target, clip);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 void Run(const Draw& draw) {
   SDL_Renderer* renderer = display.renderer;
+  if (draw.own) {
+    RunScaled(draw);
+    return;
+  }
   if (draw.clear) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -115,6 +208,7 @@ void Run(const Draw& draw) {
 // the screen. One that is scaled samples its texture from where the clip starts, not from
 // where the copy starts.
 bool ClipsExactly(const Draw& draw, float scaleX, float scaleY) {
+  if (draw.own) return true;
   return std::fabs(draw.where.w * scaleX - static_cast<float>(draw.width)) < 0.01f &&
          std::fabs(draw.where.h * scaleY - static_cast<float>(draw.height)) < 0.01f;
 }
@@ -132,6 +226,8 @@ void RunInside(const Box& damage) {
   if (right <= left || bottom <= top) return;
   const SDL_Rect clip{left, top, right - left, bottom - top};
   SDL_RenderSetClipRect(renderer, &clip);
+  clipping = true;
+  clipped = ClipOnScreen(clip, ScreenNow());
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   // Under a picture without transparent pixels that is drawn first only its surround needs
@@ -160,6 +256,7 @@ void RunInside(const Box& damage) {
     if (!draw.clear && Reach(draw).Meets(damage)) Run(draw);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+  clipping = false;
 }
 
 void Describe(Draw& draw) {
@@ -201,6 +298,47 @@ void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle, con
   Queue(draw);
 }
 
+ScreenLayout OwnScaling() {
+  ScreenLayout layout;
+  // In a page the browser scales the canvas; the frame is drawn as SDL draws it.
+  const bool inPage =
+#ifdef __EMSCRIPTEN__
+      true;
+#else
+      false;
+#endif
+  if (inPage || !display.renderer || !display.retained) return layout;
+  const Uint32 format = SDL_GetWindowPixelFormat(display.window);
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format) ||
+      !SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha)) {
+    return layout;
+  }
+  const auto shift = [](Uint32 mask) {
+    for (int at : {0, 8, 16}) {
+      if (mask == 0xFFu << at) return at;
+    }
+    return -1;
+  };
+  layout.red = shift(red);
+  layout.green = shift(green);
+  layout.blue = shift(blue);
+  layout.own = layout.red >= 0 && layout.green >= 0 && layout.blue >= 0 && layout.red != layout.green &&
+               layout.green != layout.blue && layout.red != layout.blue;
+  return layout;
+}
+
+void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness) {
+  if (!source) return;
+  Draw draw;
+  draw.where = where;
+  draw.blendMode = source->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  draw.own = std::move(source);
+  draw.sharpness = sharpness;
+  Queue(draw);
+}
+
 void ReleaseTexture(SDL_Texture* texture) {
   if (!texture) return;
   if (Names(queued, texture) || Names(shown, texture)) {
@@ -230,12 +368,17 @@ Changed DrawQueued() {
     while (first < most && queued[first] == shown[first]) ++first;
     size_t same = 0;
     while (same < most - first && queued[queued.size() - 1 - same] == shown[shown.size() - 1 - same]) ++same;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
     Box damage;
     bool cleared = false;
     for (const auto* list : {&queued, &shown}) {
       for (size_t i = first; i < list->size() - same; ++i) {
         const Draw& draw = (*list)[i];
-        if (draw.clear) {
+        // SDL's turn of a picture scaled on the screen does not come out the same clipped
+        // to a box as drawn whole, even inside the box: a frame that changes one is drawn
+        // whole.
+        if (draw.clear || (draw.turned && !ClipsExactly(draw, scaleX, scaleY))) {
           cleared = true;
         } else {
           const Box reach = Reach(draw);
@@ -245,8 +388,6 @@ Changed DrawQueued() {
     }
     // A draw that reaching into the damage would not clip exactly is drawn whole: the box
     // drawn again grows to hold it, and whatever else then reaches into the box.
-    float scaleX = 1.0f, scaleY = 1.0f;
-    SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
     Box redrawn = damage;
     for (bool grew = !cleared; grew;) {
       grew = false;
@@ -275,6 +416,7 @@ Changed DrawQueued() {
   shown.swap(queued);
   queued.clear();
   shownValid = display.retained && complete;
+  if (!std::all_of(shown.begin(), shown.end(), [](const Draw& d) { return d.clear; })) ownBlack = false;
   std::erase_if(released, [](SDL_Texture* texture) {
     if (Names(shown, texture)) return false;
     SDL_DestroyTexture(texture);
@@ -283,7 +425,47 @@ Changed DrawQueued() {
   return changed;
 }
 
-void ForgetDrawn() { shownValid = false; }
+void ForgetDrawn() {
+  shownValid = false;
+  ownBlack = false;
+}
+
+void WindowUncovered() {
+  if (!ownBlack) ForgetDrawn();
+}
+
+bool ShowsOwnBlack() { return ownBlack && shownValid; }
+
+// The window's fresh pixels are taken into the game's memory in one go rather than page by
+// page as the clear first writes them (a 4K window's are 33 MB).
+void TakeInPixels(SDL_Surface* surface) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!surface || !surface->pixels || page == 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
+  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
+  const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+void ClearUnhanded(bool draw) {
+  queued.clear();
+  ownBlack = true;
+  if (!draw) {
+    shownValid = false;
+    return;
+  }
+  TakeInPixels(SDL_GetWindowSurface(display.window));
+  Draw clear;
+  clear.clear = true;
+  Run(clear);
+  SDL_RenderFlush(display.renderer);
+  shown.assign(1, clear);
+  shownValid = true;
+}
 
 void DrawShownWhole() {
   if (!display.renderer) return;
@@ -295,6 +477,7 @@ void ForgetDraws() {
   queued.clear();
   shown.clear();
   shownValid = false;
+  ownBlack = false;
   released.clear();  // the renderer they belong to takes them along
 }
 

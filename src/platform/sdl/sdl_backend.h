@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "display_loss.h"
@@ -12,6 +13,8 @@
 #include "messages.h"
 #include "mixer.h"
 #include "vsync_probe.h"
+
+struct ScaledSource;  // scaled_pixels.h
 
 namespace sdl {
 
@@ -73,6 +76,16 @@ void QueueCopy(SDL_Texture* texture, const SDL_FRect& where);
 void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle,
                  const SDL_FPoint& centre, SDL_RendererFlip flip);
 void ReleaseTexture(SDL_Texture* texture);
+// Where the window's own pixels can be written by the backend (SDL's software renderer on
+// 32-bit pixels), a picture scaled on the screen is drawn by the backend's own scaling
+// (scaled_pixels.h), which clips exactly: these say whether, and where the window keeps
+// each colour byte.
+struct ScreenLayout {
+  bool own = false;
+  int red = 16, green = 8, blue = 0;
+};
+ScreenLayout OwnScaling();
+void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness);
 // What a frame changed of the window: all of it, or a box of frame pixels (empty when
 // nothing changed).
 struct Changed {
@@ -81,6 +94,13 @@ struct Changed {
 };
 Changed DrawQueued();  // just before each present
 void ForgetDrawn();   // the window's pixels no longer hold the last frame
+void WindowUncovered();  // the window system shows the window afresh from its pixels
+// A new display's cleared frame where the window paints its own black: drawn only when
+// `draw` (the first leaves the window's fresh pixels untouched; the second clears them),
+// handed over as nothing.
+void ClearUnhanded(bool draw);
+// Whether the window shows only its own black, its pixels cleared.
+bool ShowsOwnBlack();
 void ForgetDraws();   // the display closes: lists and textures go with its renderer
 void DrawShownWhole();  // the last frame drawn again, whole, over what the window holds
 // display.cpp: whether a windowed present waits for the frame schedule. Always in the
@@ -93,6 +113,9 @@ void ObservePresents(PresentObserver observer);
 // gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
 // loading a graphics driver.
 bool HardwareMayDraw(SDL_Window* window);
+// black_window.cpp: true where the window system now paints the window black itself
+// (its background), at once and whenever it is uncovered.
+bool PaintsItsOwnBlack(SDL_Window* window);
 // window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();

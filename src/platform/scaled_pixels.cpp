@@ -1,0 +1,134 @@
+#include "scaled_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Two screen-format pixels mixed, `weight` (0 to 256) of the second; two channels at a
+// time in each half of the word.
+uint32_t Mix(uint32_t first, uint32_t second, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t rb = (((first & 0xFF00FFu) * keep + (second & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * keep + ((second >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// A pixel multiplied by its alpha laid over another: the one beneath keeps 255 - alpha of
+// itself, rounded as a division by 255.
+uint32_t Over(uint32_t top, uint32_t beneath) {
+  const uint32_t clear = 255 - (top >> 24);
+  uint32_t rb = (beneath & 0xFF00FFu) * clear;
+  rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t ag = ((beneath >> 8) & 0xFF00FFu) * clear;
+  ag = (ag + 0x800080u + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+  return top + (rb | ag);
+}
+
+// Which two picture pixels a screen pixel along one axis mixes, and how much of the second.
+struct Tap {
+  int first = 0, second = 0;
+  uint32_t weight = 0;
+};
+
+int FloorDiv(long value, int by) {
+  const long q = value / by;
+  return static_cast<int>(q * by > value ? q - 1 : q);
+}
+
+// Screen pixels from..to (excluded) of an axis the picture covers from `start` for `length`
+// screen pixels, `size` picture pixels long.
+std::vector<Tap> Taps(int from, int to, double start, double length, int size, int sharpness) {
+  std::vector<Tap> taps;
+  taps.reserve(static_cast<size_t>(std::max(0, to - from)));
+  const double perPixel = static_cast<double>(size) * sharpness / length;  // magnified pixels
+  for (int p = from; p < to; ++p) {
+    const double at = (p + 0.5 - start) * perPixel - 0.5;
+    const double whole = std::floor(at);
+    const auto index = static_cast<long>(whole);
+    Tap tap;
+    tap.first = std::clamp(FloorDiv(index, sharpness), 0, size - 1);
+    tap.second = std::clamp(FloorDiv(index + 1, sharpness), 0, size - 1);
+    tap.weight = static_cast<uint32_t>(std::lround((at - whole) * 256.0));
+    if (tap.weight >= 256) {
+      tap.first = tap.second;
+      tap.weight = 0;
+    }
+    if (tap.first == tap.second) tap.weight = 0;
+    taps.push_back(tap);
+  }
+  return taps;
+}
+
+// The first and past-the-last screen pixel whose centre lies in [start, start + length).
+void Covered(double start, double length, int low, int high, int& from, int& to) {
+  from = std::max(low, static_cast<int>(std::ceil(start - 0.5)));
+  to = std::min(high, static_cast<int>(std::ceil(start + length - 0.5)));
+}
+
+}  // namespace
+
+ScaledSource MakeScaledSource(const Pixels& rgba, int redShift, int greenShift, int blueShift) {
+  ScaledSource source;
+  source.width = rgba.width;
+  source.height = rgba.height;
+  source.pixels.resize(static_cast<size_t>(rgba.width) * static_cast<size_t>(rgba.height));
+  for (size_t i = 0; i < source.pixels.size(); ++i) {
+    const uint8_t* p = &rgba.rgba[i * 4];
+    const uint32_t alpha = p[3];
+    if (alpha != 255) source.opaque = false;
+    const auto times = [alpha](uint8_t channel) { return (channel * alpha + 127) / 255; };
+    source.pixels[i] = (alpha << 24) | (times(p[0]) << redShift) | (times(p[1]) << greenShift) |
+                       (times(p[2]) << blueShift);
+  }
+  return source;
+}
+
+void DrawScaled(const ScaledSource& source, double x, double y, double w, double h, int sharpness,
+                const ScaleTarget& target, const PixelBox& clip) {
+  if (source.width <= 0 || source.height <= 0 || w <= 0 || h <= 0 || !target.pixels) return;
+  sharpness = std::max(1, sharpness);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  Covered(x, w, clip.left, clip.right, left, right);
+  Covered(y, h, clip.top, clip.bottom, top, bottom);
+  if (left >= right || top >= bottom) return;
+  const std::vector<Tap> across = Taps(left, right, x, w, source.width, sharpness);
+  const std::vector<Tap> down = Taps(top, bottom, y, h, source.height, sharpness);
+  std::vector<uint32_t> mixedRow(static_cast<size_t>(source.width));
+  const auto width = static_cast<size_t>(source.width);
+  for (int row = top; row < bottom; ++row) {
+    const Tap& v = down[static_cast<size_t>(row - top)];
+    const uint32_t* line = source.pixels.data() + static_cast<size_t>(v.first) * width;
+    if (v.weight != 0) {
+      const uint32_t* next = source.pixels.data() + static_cast<size_t>(v.second) * width;
+      for (size_t i = 0; i < width; ++i) mixedRow[i] = Mix(line[i], next[i], v.weight);
+      line = mixedRow.data();
+    }
+    uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.pitch + left;
+    // An opaque picture's row that samples the picture as the row above did is that row
+    // again (most rows, magnified by blocks).
+    if (source.opaque && row > top) {
+      const Tap& above = down[static_cast<size_t>(row - top - 1)];
+      if (above.first == v.first && above.second == v.second && above.weight == v.weight) {
+        std::memcpy(out, out - target.pitch, across.size() * sizeof(uint32_t));
+        continue;
+      }
+    }
+    if (source.opaque) {
+      for (const Tap& t : across) {
+        *out++ = t.weight == 0 ? line[t.first] : Mix(line[t.first], line[t.second], t.weight);
+      }
+    } else {
+      for (const Tap& t : across) {
+        const uint32_t laid = t.weight == 0 ? line[t.first] : Mix(line[t.first], line[t.second], t.weight);
+        if (laid >= 0xFF000000u) {
+          *out = laid;
+        } else if (laid != 0) {
+          *out = Over(laid, *out);
+        }
+        ++out;
+      }
+    }
+  }
+}
