@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "checked_allocations.h"
 #include "sound.h"
 
 namespace {
@@ -213,6 +214,18 @@ struct OggDecoding::Stream {
   ~Stream() {
     if (opened) ov_clear(&file);
   }
+
+  // A call into vorbisfile on this stream. Where memory runs out inside it the stream is
+  // left as it stands, never used or cleared again, and the failure comes out as bad_alloc.
+  template <typename Call>
+  auto Vorbis(Call call) -> decltype(call()) {
+    try {
+      return WithCheckedAllocations(call);
+    } catch (const std::bad_alloc&) {
+      opened = false;
+      throw;
+    }
+  }
 };
 
 OggDecoding::OggDecoding() = default;
@@ -223,7 +236,8 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
   Stream& s = *stream_;
   s.source = OggSource{data, size, 0};
   const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
-  const int opened = ov_open_callbacks(&s.source, &s.file, nullptr, 0, callbacks);
+  const int opened =
+      s.Vorbis([&] { return ov_open_callbacks(&s.source, &s.file, nullptr, 0, callbacks); });
   if (opened < 0) return CannotDecode(error, OpenFailure(opened, data, size));
   s.opened = true;
   if (!CheckLinks(s.file, channels_, rate_, error)) return false;
@@ -275,10 +289,11 @@ bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size)
   auto second = std::make_unique<Stream>();
   second->source = OggSource{data, size, 0};
   const ov_callbacks callbacks{ReadOgg, SeekOgg, CloseOgg, TellOgg};
-  if (ov_open_callbacks(&second->source, &second->file, nullptr, 0, callbacks) < 0) return false;
-  second->opened = true;
+  Stream& r = *second;
+  if (r.Vorbis([&] { return ov_open_callbacks(&r.source, &r.file, nullptr, 0, callbacks); }) < 0) return false;
+  r.opened = true;
   const ogg_int64_t from = s.start + static_cast<ogg_int64_t>(half);
-  if (ov_pcm_seek(&second->file, from) != 0 || ov_pcm_tell(&second->file) != from) return false;
+  if (r.Vorbis([&] { return ov_pcm_seek(&r.file, from); }) != 0 || ov_pcm_tell(&r.file) != from) return false;
   second->start = from;
 
   whole_.assign(static_cast<size_t>(total) * channels, 0);
@@ -357,8 +372,10 @@ OggDecoding::Step OggDecoding::DecodeStep() {
   int16_t* at = place_ ? place_ + had : block;
   const ogg_int64_t pageEnd = ov_raw_tell(&s.file);
   int link = 0;
-  const long got = ov_read(&s.file, reinterpret_cast<char*>(at), static_cast<int>(room * sizeof(int16_t)),
-                           std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
+  const long got = s.Vorbis([&] {
+    return ov_read(&s.file, reinterpret_cast<char*>(at), static_cast<int>(room * sizeof(int16_t)),
+                   std::endian::native == std::endian::big ? 1 : 0, 2, 1, &link);
+  });
   const size_t now = had + (got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
   if (place_) {
     placed_ = now;
