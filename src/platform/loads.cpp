@@ -191,15 +191,21 @@ bool StartOgg(const SoundHandle& sound, const std::string&, std::vector<uint8_t>
 // thread has begun. Decoders end once nothing is waiting, and the program's end stops those still
 // running. Memory that runs out while a track decodes is reported by the game's thread
 // when it asks for that track, as only it may end the program.
+//
+// A track long enough to be split is heard as it decodes: the mixer reads what its halves
+// have written (`arriving`), and its samples stay where they were written from the moment
+// it is first played. Its samples move into the sound when it is finished here.
 struct PendingDecode {
   enum State { waiting, running, decoded };
   std::weak_ptr<Sound> sound;  // a sound let go of before it was played takes no samples
   std::string path;
   std::vector<uint8_t> bytes;
   OggDecoding first, rest;  // the halves; rest is unused where the track is not split
+  std::shared_ptr<ArrivingFrames> arriving;  // null where the track is not heard as it decodes
   State state[2] = {waiting, decoded};  // under decodeLock
   bool split = false;  // whether the first half's decoder has split it yet; under decodeLock
   bool outOfMemory = false;  // under decodeLock
+  bool heard = false;  // played while it decodes; under decodeLock
 
   OggDecoding& Half(int half) { return half == 0 ? first : rest; }
   bool Decoded() const { return state[0] == decoded && state[1] == decoded; }
@@ -214,6 +220,8 @@ std::mutex decodeLock;
 std::condition_variable_any decodeDone;
 std::vector<std::shared_ptr<PendingDecode>> pendingDecodes;  // in the order they were loaded
 size_t runningDecoders = 0;  // under decodeLock
+// Memory ran out while a track that is being heard decoded.
+std::atomic<bool> heardOutOfMemory = false;
 
 // Declared last, so destroyed first: at the program's end no decoder starts any more, and
 // each is stopped and joined before the rest goes.
@@ -313,23 +321,34 @@ void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
     }
   }
   std::lock_guard hold(decodeLock);
-  if (outOfMemory) track.outOfMemory = true;
+  if (outOfMemory) {
+    track.outOfMemory = true;
+    if (track.heard) heardOutOfMemory = true;
+  }
   track.state[half] = PendingDecode::decoded;
+  // The mixer reads the track whole from here on, at the length that was decoded.
+  if (track.Decoded() && track.arriving && !track.outOfMemory) {
+    const ReadableFrames kept = track.first.Kept(track.rest);
+    track.arriving->End(kept.samples, kept.frames);
+  }
   decodeDone.notify_all();
 }
 
+// A decoder counts as running until it has found nothing left to take, so that a half
+// that is waiting always has a decoder that will come to it while one is counted.
 void RunDecoder() {
-  while (!decoders.stop) {
+  for (;;) {
     DecodeJob job;
     {
       std::lock_guard hold(decodeLock);
-      job = TakeWaiting();
-      if (!job.track) break;
+      if (!decoders.stop) job = TakeWaiting();
+      if (!job.track) {
+        --runningDecoders;
+        return;
+      }
     }
     Decode(*job.track, job.half, &decoders.stop);
   }
-  std::lock_guard hold(decodeLock);
-  --runningDecoders;
 }
 
 // As many decoders as there are halves waiting and room for. Under decodeLock.
@@ -353,6 +372,11 @@ bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uin
   if (decoding.Finished()) {
     sound->samples = decoding.TakeSamples();
     return true;
+  }
+  if (decoding.WorthSplitting()) {
+    track->arriving = std::make_shared<ArrivingFrames>();
+    decoding.TellArriving(track->arriving.get());
+    sound->arriving = track->arriving;
   }
   std::lock_guard hold(decodeLock);
   pendingDecodes.push_back(track);
@@ -381,9 +405,24 @@ void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
     hold.unlock();  // the program's end stops the decoders, which takes the lock
     StopOutOfMemory("decoding", track->path);
   }
-  track->first.Join(track->rest);
-  if (sound) sound->samples = track->first.TakeSamples();
+  // Samples that are being heard stay where the mixer reads them; others give back the
+  // room they do not fill, and the mixer is told where they are now.
+  track->first.Join(track->rest, track->heard);
+  if (sound) {
+    sound->samples = track->first.TakeSamples();
+    if (track->arriving && !track->heard) {
+      track->arriving->End(sound->samples.data(), sound->FrameCount());
+    }
+  }
   std::erase(pendingDecodes, track);
+}
+
+std::shared_ptr<PendingDecode> PendingFor(const Sound& sound) {
+  std::lock_guard hold(decodeLock);
+  for (const auto& track : pendingDecodes) {
+    if (track->sound.lock().get() == &sound) return track;
+  }
+  return nullptr;
 }
 
 #endif
@@ -513,16 +552,42 @@ SoundHandle LoadSound(const std::string& path, int flags) {
 void FinishSoundLoad(const Sound&) {}
 
 void FinishSoundLoads() {}
+
+void ReadyToPlay(const Sound&) {}
+
+void CheckSoundLoads() {}
 #else
 void FinishSoundLoad(const Sound& sound) {
-  std::shared_ptr<PendingDecode> pending;
+  if (std::shared_ptr<PendingDecode> pending = PendingFor(sound)) FinishDecode(pending);
+}
+
+// A track is heard as it decodes where a decoder has its first half or will come to it;
+// with no decoder at all it is decoded here and now, as FinishSoundLoad does.
+void ReadyToPlay(const Sound& sound) {
+  std::shared_ptr<PendingDecode> pending = PendingFor(sound);
+  if (!pending) return;
   {
     std::lock_guard hold(decodeLock);
-      for (const auto& track : pendingDecodes) {
-      if (track->sound.lock().get() == &sound) pending = track;
+    if (pending->arriving && !pending->outOfMemory &&
+        (pending->state[0] != PendingDecode::waiting || runningDecoders > 0)) {
+      pending->heard = true;
+      return;
     }
   }
-  if (pending) FinishDecode(pending);
+  FinishDecode(pending);
+}
+
+void CheckSoundLoads() {
+  if (!heardOutOfMemory.load(std::memory_order_relaxed)) return;
+  std::string path;
+  {
+    std::lock_guard hold(decodeLock);
+    for (const auto& track : pendingDecodes) {
+      if (track->heard && track->outOfMemory) path = track->path;
+    }
+  }
+  // The program's end stops the decoders, which takes the lock.
+  StopOutOfMemory("decoding", path);
 }
 
 void FinishSoundLoads() {

@@ -12,8 +12,9 @@ constexpr uint64_t fractionMask = (uint64_t{1} << fractionBits) - 1;
 constexpr float fullScale = 32767.0f;
 
 bool Playable(const SoundHandle& sound) {
-  return sound && sound->rate > 0 && (sound->channels == 1 || sound->channels == 2) &&
-         sound->FrameCount() > 0;
+  if (!sound || sound->rate <= 0 || (sound->channels != 1 && sound->channels != 2)) return false;
+  const ReadableFrames readable = sound->Readable();
+  return readable.frames > 0 || !readable.whole;
 }
 
 int32_t Between(int32_t from, int32_t to, uint64_t fraction) {
@@ -28,22 +29,43 @@ struct Ramp {
   float step = 0.0f;
 };
 
+// What MixSound did: whether the sound goes on, and the frames of it that were heard.
+struct Heard {
+  bool goesOn = true;
+  int frames = 0;
+};
+
 // Adds up to frames of the sound from position into sum (stereo pairs), scaled by the ramp,
-// and advances position. Gives false when a sound that does not loop has ended.
-bool MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ramp& ramp,
-              float* sum, int frames) {
-  const size_t length = sound.FrameCount();
+// and advances position. A sound that does not loop has ended when it no longer goes on.
+// Music still being decoded is read no further than its decoders have written: where the
+// frames run out the sound waits at its position, and the rest of the buffer is silent.
+Heard MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ramp& ramp,
+               float* sum, int frames) {
+  const ReadableFrames readable = sound.Readable();
+  const size_t length = readable.frames;
+  const bool whole = readable.whole;
+  if (whole && length == 0) return {false, 0};
   const uint64_t end = static_cast<uint64_t>(length) << fractionBits;
   const uint64_t step = (static_cast<uint64_t>(sound.rate) << fractionBits) /
                         static_cast<uint64_t>(deviceRate);
-  const int16_t* samples = sound.samples.data();
+  const int16_t* samples = readable.samples;
   const bool stereo = sound.channels == 2;
   float fade = ramp.at;
+  // Music that became whole while it waited may have stepped past its end.
+  if (whole && position >= end) {
+    if (!sound.loops) return {false, 0};
+    position %= end;
+  }
   for (int i = 0; i < frames; ++i) {
     const size_t at = static_cast<size_t>(position >> fractionBits);
     // The frame after the last is the first again for a loop; a sound that ends holds its
     // last frame for the final fraction.
-    const size_t next = at + 1 < length ? at + 1 : sound.loops ? 0 : at;
+    size_t next = at + 1;
+    if (!whole) {
+      if (next >= length) return {true, i};
+    } else if (next >= length) {
+      next = sound.loops ? 0 : at;
+    }
     const uint64_t fraction = position & fractionMask;
     const float gain = ramp.level * fade;
     if (stereo) {
@@ -57,12 +79,12 @@ bool MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ramp
     }
     fade = std::clamp(fade + ramp.step, 0.0f, 1.0f);
     position += step;
-    if (position >= end) {
-      if (!sound.loops) return false;
+    if (whole && position >= end) {
+      if (!sound.loops) return {false, i + 1};
       position %= end;
     }
   }
-  return true;
+  return {true, frames};
 }
 
 // std::lround clamped to 16 bits, without a call into the maths library: rounds half away
@@ -274,21 +296,23 @@ void Mixer::MixInto(int16_t* out, int frames, bool eachFrame) {
       if (!channel.playing) continue;
       const Sound& sound = *channel.sound;
       Ramp ramp{sound.loops ? levels_.music : levels_.effects};
-      if (levels_.fadeFrames > 0 && channel.faded < levels_.fadeFrames) {
+      const bool fading = levels_.fadeFrames > 0 && channel.faded < levels_.fadeFrames;
+      if (fading) {
         ramp.at = static_cast<float>(channel.faded) * fadeStep;
         ramp.step = fadeStep;
-        channel.faded = std::min(levels_.fadeFrames, channel.faded + frames);
       }
-      channel.playing = MixSound(sound, channel.position, deviceRate_, ramp, sum_.data(), frames);
+      const Heard heard = MixSound(sound, channel.position, deviceRate_, ramp, sum_.data(), frames);
+      channel.playing = heard.goesOn;
+      if (fading) channel.faded = std::min(levels_.fadeFrames, channel.faded + heard.frames);
     }
     for (Tail& tail : tails_) {
       if (tail.left <= 0) continue;
       const Sound& sound = *tail.sound;
       const Ramp ramp{sound.loops ? levels_.music : levels_.effects,
                       static_cast<float>(tail.left) * fadeStep, -fadeStep};
-      const int heard = std::min(frames, tail.left);
-      const bool goesOn = MixSound(sound, tail.position, deviceRate_, ramp, sum_.data(), heard);
-      tail.left = goesOn ? tail.left - heard : 0;
+      const Heard heard = MixSound(sound, tail.position, deviceRate_, ramp, sum_.data(),
+                                   std::min(frames, tail.left));
+      tail.left = heard.goesOn ? tail.left - heard.frames : 0;
     }
   }
   if (eachFrame) {

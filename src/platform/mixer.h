@@ -57,7 +57,9 @@ class Mixer {
 
   // Fills frames stereo frames (interleaved left, right) with the sum of all playing
   // channels, resampled to the device rate, each at its level, and limited to the
-  // ceiling. A sound that ends stops its channel; a looping one wraps to its start.
+  // ceiling. A sound that ends stops its channel; a looping one wraps to its start. Music
+  // still being decoded is played as far as it is decoded, and its channel waits there,
+  // silent, until more is.
   void Mix(int16_t* out, int frames);
   // The same mix with every frame worked out in full, no shortcut taken: what Mix gives,
   // sample for sample, the longhand that Mix is checked against.

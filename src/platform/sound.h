@@ -8,12 +8,55 @@
 #include <string>
 #include <vector>
 
+// The frames of a sound that may be read now: all of a whole sound; of music still being
+// decoded, those decoded so far from its start, without a gap (`whole` false).
+struct ReadableFrames {
+  const int16_t* samples = nullptr;  // interleaved, the sound's channels a frame
+  size_t frames = 0;
+  bool whole = true;
+};
+
+// Music that is heard while its decoders still write it. Its samples go into one buffer of
+// the length the stream states, which never moves; each of the two halves of the decode
+// tells how many frames it has written for good (release), and the mixer reads (acquire)
+// only the frames that follow on from the start. Once the decode is over the length is
+// what was decoded, and the sound is whole.
+class ArrivingFrames {
+ public:
+  // Where the samples go and the frame at which the second half begins. Once, before any
+  // frame is told of.
+  void Place(const int16_t* samples, size_t middle);
+  // The frames from the start of its half (0 or 1) that a half has written for good.
+  void Written(int half, size_t frames);
+  // The decode is over: the sound's samples and their length in frames from now on.
+  void End(const int16_t* samples, size_t frames);
+  ReadableFrames Readable() const;
+
+ private:
+  std::atomic<const int16_t*> samples_{nullptr};
+  size_t middle_ = 0;  // set before samples_
+  std::atomic<size_t> written_[2] = {0, 0};
+  std::atomic<bool> ended_{false};
+  const int16_t* endSamples_ = nullptr;  // set before ended_
+  size_t endFrames_ = 0;
+};
+
 struct Sound {
   std::string path;  // as the game passed it
   bool loops = false;
   int rate = 0;      // frames a second
   int channels = 0;  // 1 or 2
   std::vector<int16_t> samples;  // interleaved, channels per frame
+  // Music long enough to be decoded in halves: the mixer reads it through this, which is
+  // set before the sound is handed out and never changed after. Its `samples` are in place
+  // once FinishSoundLoad has returned.
+  std::shared_ptr<ArrivingFrames> arriving;
+
+  // What the mixer may read of it now.
+  ReadableFrames Readable() const {
+    if (arriving) return arriving->Readable();
+    return {samples.data(), FrameCount(), true};
+  }
 
   size_t FrameCount() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
   // Length in milliseconds, rounded up so a sound never reports done early.
@@ -48,11 +91,19 @@ class OggDecoding {
   // (a fresh decoding) holds the second half; each is finished on its own, on any thread,
   // and Join puts them together. False, with nothing changed, where the stream is not split.
   bool SplitInto(OggDecoding& rest, const uint8_t* data, size_t size);
+  // After Begin: whether SplitInto would find the stream long enough to split.
+  bool WorthSplitting() const;
+  // Before SplitInto: the halves tell `arriving` of the frames they have written for good,
+  // once they write into the track's buffer.
+  void TellArriving(ArrivingFrames* arriving) { arriving_ = arriving; }
   void Finish(const std::atomic<bool>* stop = nullptr);
   // After both have finished: the samples of `rest` follow these, unless this decoding
   // ended short of the middle (damage, a stop), in which case nothing after that is kept,
-  // just as when the stream is decoded in one.
-  void Join(OggDecoding& rest);
+  // just as when the stream is decoded in one. Room the samples do not fill is given back,
+  // unless they must stay where they are (they are being heard).
+  void Join(OggDecoding& rest, bool inPlace = false);
+  // After both have finished, before Join: the samples Join keeps, where they are now.
+  ReadableFrames Kept(const OggDecoding& rest) const;
   bool Finished() const { return finished_; }
 
   int Rate() const { return rate_; }
@@ -62,6 +113,7 @@ class OggDecoding {
  private:
   enum class Step { decoded, hole, jumped, tooLong };
   Step DecodeStep();
+  void TellWritten();         // the frames written into place for good
   size_t Held() const;        // samples decoded so far
   void Keep(size_t samples);  // drops those past the first `samples`
 
@@ -74,14 +126,22 @@ class OggDecoding {
   std::vector<int16_t> whole_;
   int16_t* place_ = nullptr;
   size_t room_ = 0, placed_ = 0;
+  ArrivingFrames* arriving_ = nullptr;
+  int half_ = 0;  // of a split track: 0 the first, 1 the second
   int rate_ = 0;
   int channels_ = 0;
   std::vector<int16_t> samples_;
 };
 
 // Music is decoded on threads of its own while the loads go on and after them. This waits
-// until the sound holds all its samples; a backend calls it before the sound is played, and
-// nothing reads a sound's samples before that.
+// until the sound holds all its samples in `samples`.
 void FinishSoundLoad(const Sound& sound);
 // The same for every sound loaded so far.
 void FinishSoundLoads();
+// A backend that mixes calls this before the sound is played: music that is read through
+// `arriving` is heard as it is decoded, and this returns at once; any other sound is
+// finished first as FinishSoundLoad finishes it.
+void ReadyToPlay(const Sound& sound);
+// Memory that ran out while music that is already heard was decoding ends the program
+// (with the one line of StopOutOfMemory); the game's thread calls this now and then.
+void CheckSoundLoads();

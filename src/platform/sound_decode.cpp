@@ -202,6 +202,32 @@ bool DecodeOgg(const uint8_t* data, size_t size, Sound& out, std::string& error)
   return true;
 }
 
+void ArrivingFrames::Place(const int16_t* samples, size_t middle) {
+  middle_ = middle;
+  samples_.store(samples, std::memory_order_release);
+}
+
+void ArrivingFrames::Written(int half, size_t frames) {
+  written_[half].store(frames, std::memory_order_release);
+}
+
+void ArrivingFrames::End(const int16_t* samples, size_t frames) {
+  endSamples_ = samples;
+  endFrames_ = frames;
+  ended_.store(true, std::memory_order_release);
+}
+
+// The second half's frames follow on only once the first half has filled its room: a first
+// half that ends short (damage, a stop) ends the track there, and nothing after it is read.
+ReadableFrames ArrivingFrames::Readable() const {
+  if (ended_.load(std::memory_order_acquire)) return {endSamples_, endFrames_, true};
+  const int16_t* samples = samples_.load(std::memory_order_acquire);
+  if (!samples) return {nullptr, 0, false};
+  const size_t first = written_[0].load(std::memory_order_acquire);
+  if (first < middle_) return {samples, first, false};
+  return {samples, middle_ + written_[1].load(std::memory_order_acquire), false};
+}
+
 struct OggDecoding::Stream {
   OggSource source{};
   OggVorbis_File file{};
@@ -276,14 +302,10 @@ bool OggDecoding::Begin(const uint8_t* data, size_t size, std::string& error) {
 bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size) {
   if (finished_ || !stream_ || rest.stream_ || place_) return false;
   Stream& s = *stream_;
+  if (!WorthSplitting()) return false;
   const ogg_int64_t total = ov_pcm_total(&s.file, -1);
   const size_t channels = static_cast<size_t>(channels_);
   const size_t have = samples_.size() / channels;
-  constexpr size_t leastWorthSplitting = 65536;  // frames
-  if (total <= 0 || static_cast<size_t>(total) > maxSoundFrames ||
-      static_cast<size_t>(total) < have + 2 * leastWorthSplitting) {
-    return false;
-  }
   const size_t half = have + (static_cast<size_t>(total) - have) / 2;
 
   auto second = std::make_unique<Stream>();
@@ -308,14 +330,44 @@ bool OggDecoding::SplitInto(OggDecoding& rest, const uint8_t* data, size_t size)
   rest.place_ = whole_.data() + room_;
   rest.room_ = whole_.size() - room_;
   rest.placed_ = 0;
+  rest.arriving_ = arriving_;
+  rest.half_ = 1;
+  half_ = 0;
+  if (arriving_) {
+    arriving_->Place(whole_.data(), half);
+    TellWritten();
+  }
   return true;
 }
 
-void OggDecoding::Join(OggDecoding& rest) {
+bool OggDecoding::WorthSplitting() const {
+  if (finished_ || !stream_ || place_ || channels_ <= 0) return false;
+  const ogg_int64_t total = ov_pcm_total(&stream_->file, -1);
+  const size_t have = samples_.size() / static_cast<size_t>(channels_);
+  constexpr size_t leastWorthSplitting = 65536;  // frames
+  return total > 0 && static_cast<size_t>(total) <= maxSoundFrames &&
+         static_cast<size_t>(total) >= have + 2 * leastWorthSplitting;
+}
+
+// What a half has decoded before the page it decodes now is there for good: damage found
+// later drops no more than that page's samples.
+void OggDecoding::TellWritten() {
+  if (!arriving_ || !place_) return;
+  const size_t lasting = finished_ || !stream_ ? placed_ : std::min(placed_, stream_->beforeLastPage);
+  arriving_->Written(half_, lasting / static_cast<size_t>(channels_));
+}
+
+ReadableFrames OggDecoding::Kept(const OggDecoding& rest) const {
+  const size_t channels = static_cast<size_t>(std::max(1, channels_));
+  if (!place_) return {samples_.data(), samples_.size() / channels, true};
+  return {whole_.data(), (reachedStop_ ? room_ + rest.placed_ : placed_) / channels, true};
+}
+
+void OggDecoding::Join(OggDecoding& rest, bool inPlace) {
   if (!place_) return;
   whole_.resize(reachedStop_ ? room_ + rest.placed_ : placed_);
   // Damage that ended a half early leaves the track shorter than it says.
-  whole_.shrink_to_fit();
+  if (!inPlace) whole_.shrink_to_fit();
   samples_ = std::move(whole_);
   whole_ = {};
   place_ = rest.place_ = nullptr;
@@ -337,14 +389,16 @@ void OggDecoding::Keep(size_t samples) {
 // a track holds no more memory than its samples take.
 void OggDecoding::Finish(const std::atomic<bool>* stop) {
   if (!finished_ && !place_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
-  while (!finished_ && !(stop && stop->load(std::memory_order_relaxed))) {
+  while (!finished_) {
+    // A half that has filled its room is whole, even where a stop is asked for just then.
     if (place_ && placed_ == room_) {
       reachedStop_ = true;
       finished_ = true;
       break;
     }
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     switch (DecodeStep()) {
-      case Step::decoded: break;
+      case Step::decoded: TellWritten(); break;
       case Step::hole: finished_ = true; break;
       case Step::jumped:
         Keep(stream_->beforeLastPage);
@@ -359,6 +413,7 @@ void OggDecoding::Finish(const std::atomic<bool>* stop) {
   // A stream that ends short of its stated length, or never stated one.
   if (!place_) samples_.shrink_to_fit();
   stream_.reset();
+  TellWritten();
 }
 
 // Reads one packet's worth of samples and puts them after those held: at the end of

@@ -214,9 +214,11 @@ void AudioDeviceRemoved(Uint32 removed) {
   lost.mixedTo = now;
 }
 
-// Once a frame: while the device is lost, time goes on for the sounds, and the device is
-// tried again, each failure waiting twice as long as the one before.
+// Once a frame: memory that ran out while heard music decoded is reported; while the device
+// is lost, time goes on for the sounds, and the device is tried again, each failure waiting
+// twice as long as the one before.
 void TendAudio() {
+  CheckSoundLoads();
   if (!lost.now) return;
   const int64_t now = NowMs();
   CarryOnSilently(now);
@@ -233,8 +235,9 @@ void TendAudio() {
 
 ChannelHandle AllocateChannel() { return sdl::mixer.NewChannel(); }
 
+// Music still being decoded starts at once: the mixer plays what is decoded of it.
 ChannelHandle PlaySound(const SoundHandle& sound) {
-  if (sound) FinishSoundLoad(*sound);
+  if (sound) ReadyToPlay(*sound);
   ChannelHandle channel = sdl::mixer.NewChannel();
   sdl::mixer.Start(channel, sound);
   return channel;
