@@ -54,6 +54,8 @@ TEST(CheckedAllocations, AFailedAllocationLeavesTheCallAsBadAlloc) {
 }
 
 TEST(CheckedAllocations, OutsideACallAFailedAllocationGivesNullAsEver) {
+  // A sanitizer's allocator stops the program at such a request instead.
+  if (!checked_allocations::Caught()) GTEST_SKIP() << "this build uses the allocator as it stands";
   void* block = std::malloc(impossible);
   EXPECT_EQ(block, nullptr);
   std::free(block);
