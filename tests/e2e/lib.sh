@@ -70,13 +70,17 @@ e2e_gone() { ! e2e_alive "$1"; }
 
 # e2e_start_xserver [WIDTHxHEIGHT]: an X server on a free display; DISPLAY is exported for
 # everything started afterwards.
+# Each server writes its display into a file of its own: a test that starts a second server
+# after the first has gone must not read the first one's number before the second has
+# written its own (the redirection happens in the background, after this goes on).
 e2e_start_xserver() {
-  local size=${1:-1024x768}
+  local size=${1:-1024x768} number
+  number=$(mktemp "$e2e_tmp/display.XXXXXX")
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
-    3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+    3>"$number" >"$number.log" 2>&1 &
   e2e_pids+=($!)
-  e2e_wait_for 10 grep -q '[0-9]' "$e2e_tmp/display" || e2e_fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
-  export DISPLAY=":$(tr -dc '0-9' <"$e2e_tmp/display")"
+  e2e_wait_for 10 grep -q '[0-9]' "$number" || e2e_fail "Xvfb did not start: $(cat "$number.log")"
+  export DISPLAY=":$(tr -dc '0-9' <"$number")"
 }
 
 # e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it.
