@@ -298,8 +298,15 @@ void QueueCopyEx(SDL_Texture* texture, const SDL_FRect& where, double angle, con
   Queue(draw);
 }
 
+// Worked out once for each display: the window's pixels keep their layout while it is open.
 ScreenLayout OwnScaling() {
-  ScreenLayout layout;
+  static ScreenLayout layout;
+  static unsigned madeFor = 0;
+  static bool made = false;
+  if (made && madeFor == display.generation) return layout;
+  made = true;
+  madeFor = display.generation;
+  layout = ScreenLayout{};
   // In a page the browser scales the canvas; the frame is drawn as SDL draws it.
   const bool inPage =
 #ifdef __EMSCRIPTEN__

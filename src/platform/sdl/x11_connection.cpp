@@ -2,12 +2,11 @@
 // goes) ends the game with its own line rather than Xlib's. Xlib is reached through the copy
 // SDL already has loaded; the game does not link it.
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include "display_loss.h"
+#include "x11_window.h"
 
-#if defined(__linux__) && __has_include(<X11/Xlib.h>)
-#include <X11/Xlib.h>
+#if QUENDREL_X11
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -36,16 +35,29 @@ int LostConnection(Display* connection) {
 
 namespace sdl {
 
+void* XlibSymbol(const char* name) {
+  // Asked for once SDL's X11 driver is up, which has loaded it.
+  static void* const xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  return xlib ? dlsym(xlib, name) : nullptr;
+}
+
+bool X11WindowOf(SDL_Window* window, X11Window& out) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  out.connection = info.info.x11.display;
+  out.window = info.info.x11.window;
+  return true;
+}
+
 void WatchDisplayConnection() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!xlib) return;
   using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  auto setHandler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-  displayName = reinterpret_cast<DisplayName>(dlsym(xlib, "XDisplayString"));
+  auto setHandler = XlibFunction<SetHandler>("XSetIOErrorHandler");
+  displayName = XlibFunction<DisplayName>("XDisplayString");
   if (setHandler) setHandler(LostConnection);
-  eventsQueued = reinterpret_cast<EventsQueued>(dlsym(xlib, "XEventsQueued"));
+  eventsQueued = XlibFunction<EventsQueued>("XEventsQueued");
 }
 
 // One poll of the connection's socket, no request to the server: the events Xlib has read
@@ -53,10 +65,9 @@ void WatchDisplayConnection() {
 bool WindowSystemHasNews(SDL_Window* window) {
   if (!eventsQueued) return true;
   if (!connection) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    connection = info.info.x11.display;
+    X11Window x;
+    if (!X11WindowOf(window, x)) return true;
+    connection = x.connection;
   }
   if (eventsQueued(connection, QueuedAlready) > 0) return true;
   pollfd socket{ConnectionNumber(connection), POLLIN, 0};
