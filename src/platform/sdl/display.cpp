@@ -406,4 +406,11 @@ void PresentFrame(int) {
     case VsyncProbe::useVsync: Present(DrawFrame()); break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
+  // The music's decoders, held back while the window opened, start with the first frame
+  // on the screen.
+  static bool decodersLetGo = false;
+  if (!decodersLetGo) {
+    decodersLetGo = true;
+    LetDecodersGo();
+  }
 }
