@@ -406,6 +406,7 @@ void PresentFrame(int) {
     case VsyncProbe::useVsync: Present(DrawFrame()); break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
+  sdl::ApplyWindowStyle();
   // The music's decoders, held back while the window opened, start with the first frame
   // on the screen.
   static bool decodersLetGo = false;

@@ -120,6 +120,9 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
 void StyleNewWindow(SDL_Window* window);
+// Once a frame is on the screen: puts on the window the buttons the game gave it since the
+// last one, where they are not put on at once.
+void ApplyWindowStyle();
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
