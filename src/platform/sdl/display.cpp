@@ -407,6 +407,7 @@ void PresentFrame(int) {
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
   sdl::ApplyWindowStyle();
+  sdl::ApplyPendingPointer();
   // The music's decoders, held back while the window opened, start with the first frame
   // on the screen.
   static bool decodersLetGo = false;

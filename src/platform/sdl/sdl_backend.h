@@ -51,6 +51,7 @@ extern Mixer mixer;
 void TakeInMessages();
 void LookAgain();
 void ApplyPointerSetting();
+void ApplyPendingPointer();  // after a present: what ShowPointer or HidePointer asked
 void ForgetPointerPosition();
 // audio.cpp
 void OpenAudio();
