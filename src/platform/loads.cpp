@@ -220,6 +220,9 @@ std::mutex decodeLock;
 std::condition_variable_any decodeDone;
 std::vector<std::shared_ptr<PendingDecode>> pendingDecodes;  // in the order they were loaded
 size_t runningDecoders = 0;  // under decodeLock
+// While held, tracks that load are checked and wait for their decoders, which start when
+// they are let go or when something waits for a track. Under decodeLock.
+bool decodersHeld = false;
 // Memory ran out while a track that is being heard decoded.
 std::atomic<bool> heardOutOfMemory = false;
 
@@ -353,7 +356,7 @@ void RunDecoder() {
 
 // As many decoders as there are halves waiting and room for. Under decodeLock.
 void StartDecoders(int halves) {
-  for (; halves > 0 && !decoders.ending && runningDecoders < MostDecoders(); --halves) {
+  for (; halves > 0 && !decoders.ending && !decodersHeld && runningDecoders < MostDecoders(); --halves) {
     decoders.threads.emplace_back(RunDecoder);
     ++runningDecoders;
   }
@@ -388,9 +391,26 @@ bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uin
   return true;
 }
 
+// Decoders for every half that waits, as far as there is room. Under decodeLock.
+void LetGoLocked() {
+  if (!decodersHeld) return;
+  decodersHeld = false;
+  int halves = 0;
+  for (const auto& track : pendingDecodes) {
+    for (PendingDecode::State state : track->state) halves += state == PendingDecode::waiting;
+  }
+  StartDecoders(halves);
+}
+
 // The track's samples, once both its halves have been decoded, here or on decoders.
 void FinishDecode(const std::shared_ptr<PendingDecode>& track) {
   std::unique_lock hold(decodeLock);
+  // Whoever waits for a track lets the held decoders go; this thread decodes what they
+  // have not begun.
+  try {
+    LetGoLocked();
+  } catch (const std::system_error&) {
+  }
   for (int half = 0; half < 2; ++half) {
     // The second half waits to be decoded only once the first half's decoder has split it.
     if (half == 1) decodeDone.wait(hold, [&] { return track->split || track->state[0] == PendingDecode::decoded; });
@@ -549,6 +569,10 @@ SoundHandle LoadSound(const std::string& path, int flags) {
 }
 
 #ifdef DECODE_WHERE_LOADED
+void HoldDecoders() {}
+
+void LetDecodersGo() {}
+
 void FinishSoundLoad(const Sound&) {}
 
 void FinishSoundLoads() {}
@@ -569,7 +593,7 @@ void ReadyToPlay(const Sound& sound) {
   {
     std::lock_guard hold(decodeLock);
     if (pending->arriving && !pending->outOfMemory &&
-        (pending->state[0] != PendingDecode::waiting || runningDecoders > 0)) {
+        (pending->state[0] != PendingDecode::waiting || runningDecoders > 0 || decodersHeld)) {
       pending->heard = true;
       return;
     }
@@ -588,6 +612,36 @@ void CheckSoundLoads() {
   }
   // The program's end stops the decoders, which takes the lock.
   StopOutOfMemory("decoding", path);
+}
+
+void HoldDecoders() {
+  std::lock_guard hold(decodeLock);
+  decodersHeld = true;
+}
+
+// A track already heard whose decoders cannot start (no thread to be had) is decoded here,
+// as a track played with no decoder is.
+void LetDecodersGo() {
+  {
+    std::lock_guard hold(decodeLock);
+    if (!decodersHeld) return;
+    try {
+      LetGoLocked();
+    } catch (const std::system_error&) {
+    }
+    if (runningDecoders > 0) return;
+  }
+  for (;;) {
+    std::shared_ptr<PendingDecode> heard;
+    {
+      std::lock_guard hold(decodeLock);
+      for (const auto& track : pendingDecodes) {
+        if (track->heard && track->state[0] == PendingDecode::waiting) heard = track;
+      }
+      if (!heard) return;
+    }
+    FinishDecode(heard);
+  }
 }
 
 void FinishSoundLoads() {

@@ -138,6 +138,12 @@ class OggDecoding {
 void FinishSoundLoad(const Sound& sound);
 // The same for every sound loaded so far.
 void FinishSoundLoads();
+// Music decoders that would slow something the player waits for (the window opening) are
+// held back: tracks loaded meanwhile are checked as ever, and their decoders start when
+// LetDecodersGo is called or when anything waits for one of the tracks. A track played
+// meanwhile is heard once its decoders have started.
+void HoldDecoders();
+void LetDecodersGo();
 // A backend that mixes calls this before the sound is played: music that is read through
 // `arriving` is heard as it is decoded, and this returns at once; any other sound is
 // finished first as FinishSoundLoad finishes it.

@@ -513,6 +513,46 @@ TEST_F(LoadSoundTest, EachTrackWaitsForItsOwnDecode) {
   FinishSoundLoads();
 }
 
+// Decoders held back while the window opens: loads are checked at their call as ever, a
+// track played meanwhile is only marked to be heard (this thread does not decode it), no
+// decoder touches it until they are let go, and then it comes whole.
+TEST_F(LoadSoundTest, HeldDecodersStartWhenLetGo) {
+  const Bytes title = NoisyMusic(2, 9, 9);
+  Put("sfx/title.ogg", title);
+  Put("sfx/song1.ogg", NotVorbisOgg());
+  HoldDecoders();
+  SoundHandle music = LoadSound("sfx/title.ogg", soundLoops);
+  ASSERT_TRUE(music) << LoadError();
+  EXPECT_EQ(LoadSound("sfx/song1.ogg", soundLoops), nullptr);
+  EXPECT_EQ(LoadError(), "sfx/song1.ogg: not an Ogg Vorbis file");
+  ReadyToPlay(*music);
+  ASSERT_FALSE(music->Readable().whole);
+  // As long as a decoder would take for the whole track: a held one has written nothing.
+  const Sound whole = DecodedWhole(title);
+  EXPECT_EQ(music->Readable().frames, 0u);
+  LetDecodersGo();
+  FinishSoundLoad(*music);
+  EXPECT_EQ(music->samples, whole.samples);
+}
+
+// Waiting for a held track lets the decoders go: nothing waits for a decoder that never
+// starts, and every track comes whole.
+TEST_F(LoadSoundTest, WaitingForAHeldTrackDecodesIt) {
+  const Bytes tracks[] = {NoisyMusic(2, 7, 10), NoisyMusic(1, 8, 11)};
+  const char* paths[] = {"sfx/title.ogg", "sfx/song1.ogg"};
+  HoldDecoders();
+  std::vector<SoundHandle> loaded;
+  for (size_t i = 0; i < std::size(tracks); ++i) {
+    Put(paths[i], tracks[i]);
+    loaded.push_back(LoadSound(paths[i], soundLoops));
+    ASSERT_TRUE(loaded.back()) << LoadError();
+  }
+  FinishSoundLoad(*loaded[1]);
+  EXPECT_EQ(loaded[1]->samples, DecodedWhole(tracks[1]).samples);
+  FinishSoundLoads();
+  EXPECT_EQ(loaded[0]->samples, DecodedWhole(tracks[0]).samples);
+}
+
 TEST_F(LoadSoundTest, FailuresNameTheFileAndTheReason) {
   WavFile deep;
   deep.bits = 24;

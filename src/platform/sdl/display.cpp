@@ -406,4 +406,13 @@ void PresentFrame(int) {
     case VsyncProbe::useVsync: Present(DrawFrame()); break;
     case VsyncProbe::useSchedule: PresentScheduled(); break;
   }
+  sdl::ApplyWindowStyle();
+  sdl::ApplyPendingPointer();
+  // The music's decoders, held back while the window opened, start with the first frame
+  // on the screen.
+  static bool decodersLetGo = false;
+  if (!decodersLetGo) {
+    decodersLetGo = true;
+    LetDecodersGo();
+  }
 }

@@ -17,5 +17,8 @@ void WatchDisplayConnection();
 // Whether the window system may have sent something since SDL last took its events in: on
 // an X server, whether its connection has anything to read; true anywhere else.
 bool WindowSystemHasNews(SDL_Window* window);
+// Waits until the window system sends something or `waitMs` have passed (the whole wait
+// anywhere but on an X server).
+void AwaitWindowSystem(SDL_Window* window, int waitMs);
 
 }  // namespace sdl

@@ -129,12 +129,9 @@ SDL_Texture* NewCopy(const std::vector<uint8_t>& rgba, int width, int height, bo
   return texture;
 }
 
-std::shared_ptr<DisplayCopy> MakeCopy(const Pixels& pixels, bool filtered) {
+SDL_Texture* MakeTexture(const Pixels& pixels, bool filtered) {
   if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
-  SDL_Texture* texture =
-      NewCopy(DrawnPixels(pixels, filtered), pixels.width, pixels.height, filtered);
-  if (!texture) return nullptr;
-  return std::make_shared<DisplayCopy>(texture, sdl::display.generation);
+  return NewCopy(DrawnPixels(pixels, filtered), pixels.width, pixels.height, filtered);
 }
 
 SDL_Texture* MagnifiedCopy(const Pixels& pixels, int times) {
@@ -184,11 +181,18 @@ SDL_Texture* SharpTexture(SDL_Texture* texture, SDL_Texture*& magnified, int& ma
   return drawn;
 }
 
-DisplayCopy* CopyOf(Frame& frame, int flags) {
-  const bool filtered = (flags & imageFiltered) != 0;
+// The frame's copy on the open display. Its texture is made when something is drawn from
+// it (SDL draws the frame): a frame that the backend scales itself never needs one, and
+// making it is most of a picture's first drawing. Null where the texture is wanted and
+// cannot be made; tried again at the next draw.
+DisplayCopy* CopyOf(Frame& frame, int flags, bool withTexture = true) {
   if (!frame.copy || frame.copyGeneration != sdl::display.generation) {
-    frame.copy = MakeCopy(frame.pixels, filtered);
+    frame.copy = std::make_shared<DisplayCopy>(nullptr, sdl::display.generation);
     frame.copyGeneration = sdl::display.generation;
+  }
+  if (withTexture && !frame.copy->texture) {
+    frame.copy->texture = MakeTexture(frame.pixels, (flags & imageFiltered) != 0);
+    if (!frame.copy->texture) return nullptr;
   }
   return frame.copy.get();
 }
@@ -352,7 +356,7 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
                           image->handleY, state.scaleY);
   const SDL_FRect where{across.start, down.start, across.length, down.length};
   if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {
-    DisplayCopy* copy = CopyOf(drawn, image->flags);
+    DisplayCopy* copy = CopyOf(drawn, image->flags, false);
     const bool crisp = (image->flags & imageFiltered) == 0;
     if (copy && QueueOwnScaled(copy->scaled, drawn.pixels, crisp, crisp, where)) return;
   }

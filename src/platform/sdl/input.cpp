@@ -15,6 +15,7 @@ MessageState messages;
 namespace {
 
 bool pointerAllowed = true;
+bool pointerPending = false;  // asked for since the last present
 bool pointerInside = false;
 
 void Send(WindowMessage::Kind kind, int key = 0, bool repeat = false) {
@@ -140,7 +141,12 @@ void LookAgain() { looked = false; }
 // SDL hides the pointer only over its own windows, so outside the client area it
 // always shows whatever the setting.
 void ApplyPointerSetting() {
+  pointerPending = false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(pointerAllowed ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void ApplyPendingPointer() {
+  if (pointerPending) ApplyPointerSetting();
 }
 
 void ForgetPointerPosition() { pointerInside = false; }
@@ -174,12 +180,14 @@ int TakeEvent() {
   return sdl::messages.events.Take();
 }
 
+// Put on the window with the frame's present (sdl::ApplyPendingPointer): hiding the pointer
+// makes SDL build its blank cursor, a millisecond the frame on its way need not wait for.
 void ShowPointer() {
   sdl::pointerAllowed = true;
-  sdl::ApplyPointerSetting();
+  sdl::pointerPending = true;
 }
 
 void HidePointer() {
   sdl::pointerAllowed = false;
-  sdl::ApplyPointerSetting();
+  sdl::pointerPending = true;
 }

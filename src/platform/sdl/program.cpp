@@ -204,6 +204,12 @@ void StartPlatform(int, char**) {
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl::PrepareWindowSystem();
+#if !defined(__EMSCRIPTEN__)
+  // The music's decoders would slow SDL's start and the window's opening, which the player
+  // waits for: they start once the first frame is on the screen (PresentFrame), or when
+  // something waits for a track.
+  HoldDecoders();
+#endif
   if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }

@@ -51,6 +51,7 @@ extern Mixer mixer;
 void TakeInMessages();
 void LookAgain();
 void ApplyPointerSetting();
+void ApplyPendingPointer();  // after a present: what ShowPointer or HidePointer asked
 void ForgetPointerPosition();
 // audio.cpp
 void OpenAudio();
@@ -120,6 +121,9 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
 void StyleNewWindow(SDL_Window* window);
+// Once a frame is on the screen: puts on the window the buttons the game gave it since the
+// last one, where they are not put on at once.
+void ApplyWindowStyle();
 // program.cpp
 const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when

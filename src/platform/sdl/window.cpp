@@ -17,16 +17,18 @@ struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
 };
 
+// Takes in what the window manager has sent first, and waits for more only where that did
+// not hold the frame, waking as soon as the window system sends anything.
 Borders FrameOf(SDL_Window* window) {
   Borders b;
   const int64_t giveUp = sdl::NowMs() + frameWaitMs;
-  for (;;) {
+  for (bool looked = false;; looked = true) {
     const bool known = SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) == 0;
     if (!known || b.top || b.left || b.bottom || b.right || sdl::NowMs() >= giveUp) break;
+    if (looked) sdl::AwaitWindowSystem(window, 1);
     // Moves the window manager's replies into SDL's queue; the game still takes them in
     // only at its own queries.
     SDL_PumpEvents();
-    SDL_Delay(1);
   }
   return b;
 }
@@ -39,6 +41,29 @@ namespace sdl {
 // that cannot change its size, as the game's opens.
 void PrepareWindowSystem() {}
 void StyleNewWindow(SDL_Window*) {}
+
+}  // namespace sdl
+
+namespace {
+
+// The window whose buttons the game changed since the last frame was presented.
+WindowHandle restyled = 0;
+
+}  // namespace
+
+namespace sdl {
+
+// The window manager offers to maximise only a window that may change its size. The
+// buttons go on once the frame is on the screen: SDL hands the window manager new size
+// limits, moves and raises the window, and the window manager answers each of those; the
+// game's window opens and is centred, and its first frame shown, without waiting for that.
+// Each of the game's changes in a frame is kept (GetWindowStyle); the window gets the last.
+void ApplyWindowStyle() {
+  SDL_Window* window = CurrentWindow(restyled);
+  restyled = 0;
+  if (!window || display.fullscreen) return;
+  SDL_SetWindowResizable(window, (display.style & styleMaximiseBox) ? SDL_TRUE : SDL_FALSE);
+}
 
 }  // namespace sdl
 
@@ -60,6 +85,14 @@ void MoveWindow(WindowHandle handle, int x, int y) {
   SDL_Window* window = CurrentWindow(handle);
   if (!window || display.fullscreen) return;
   const Borders frame = FrameOf(window);
+  // A window already there (a new one, made where the desktop's centre puts it) is left
+  // where it is: SDL would ask the X server where it is and wait for the window manager
+  // to answer a move that changes nothing. What the window system has sent since the last
+  // look is taken in first, so the place is the latest it has told.
+  if (sdl::WindowSystemHasNews(window)) SDL_PumpEvents();
+  int atX = 0, atY = 0;
+  SDL_GetWindowPosition(window, &atX, &atY);
+  if (atX == x + frame.left && atY == y + frame.top) return;
   SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
 }
 
@@ -67,14 +100,11 @@ int32_t GetWindowStyle(WindowHandle handle) {
   return CurrentWindow(handle) ? display.style : 0;
 }
 
-// The window manager offers to maximise only a window that may change its size.
+// Put on the window once the frame is on the screen (sdl::ApplyWindowStyle).
 void SetWindowStyle(WindowHandle handle, int32_t style) {
-  SDL_Window* window = CurrentWindow(handle);
-  if (!window) return;
+  if (!CurrentWindow(handle)) return;
   display.style = style;
-  if (!display.fullscreen) {
-    SDL_SetWindowResizable(window, (style & styleMaximiseBox) ? SDL_TRUE : SDL_FALSE);
-  }
+  restyled = handle;
 }
 
 // SDL redraws the frame as soon as the buttons change.

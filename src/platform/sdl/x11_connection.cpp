@@ -60,19 +60,34 @@ void WatchDisplayConnection() {
   eventsQueued = XlibFunction<EventsQueued>("XEventsQueued");
 }
 
+namespace {
+
 // One poll of the connection's socket, no request to the server: the events Xlib has read
-// and not handed on, or bytes the server has sent. Off X, every call has news.
-bool WindowSystemHasNews(SDL_Window* window) {
-  if (!eventsQueued) return true;
+// and not handed on, or bytes the server sends within `waitMs`. Off X, every call has news,
+// after the wait.
+bool NewsWithin(SDL_Window* window, int waitMs) {
+  if (!eventsQueued) {
+    if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+    return true;
+  }
   if (!connection) {
     X11Window x;
-    if (!X11WindowOf(window, x)) return true;
+    if (!X11WindowOf(window, x)) {
+      if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+      return true;
+    }
     connection = x.connection;
   }
   if (eventsQueued(connection, QueuedAlready) > 0) return true;
   pollfd socket{ConnectionNumber(connection), POLLIN, 0};
-  return poll(&socket, 1, 0) != 0;
+  return poll(&socket, 1, waitMs) != 0;
 }
+
+}  // namespace
+
+bool WindowSystemHasNews(SDL_Window* window) { return NewsWithin(window, 0); }
+
+void AwaitWindowSystem(SDL_Window* window, int waitMs) { NewsWithin(window, waitMs); }
 
 }  // namespace sdl
 
@@ -81,6 +96,9 @@ bool WindowSystemHasNews(SDL_Window* window) {
 namespace sdl {
 void WatchDisplayConnection() {}
 bool WindowSystemHasNews(SDL_Window*) { return true; }
+void AwaitWindowSystem(SDL_Window*, int waitMs) {
+  if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+}
 }  // namespace sdl
 
 #endif

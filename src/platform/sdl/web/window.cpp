@@ -17,6 +17,7 @@ bool IsCurrent(WindowHandle window) {
 // The canvas needs nothing before SDL's video starts, and its window has no frame to style.
 void sdl::PrepareWindowSystem() {}
 void sdl::StyleNewWindow(SDL_Window*) {}
+void sdl::ApplyWindowStyle() {}
 
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;

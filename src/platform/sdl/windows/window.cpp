@@ -57,6 +57,9 @@ void StyleNewWindow(SDL_Window* window) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// A window's buttons change as the game sets them.
+void ApplyWindowStyle() {}
+
 }  // namespace sdl
 
 WindowHandle FindGameWindow(const std::string& caption) {
