@@ -359,19 +359,18 @@ PixelBox ScreenArea(const Changed& changed) {
                   std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2)};
 }
 
-// Whether this frame is drawn in bands. In bands the window shows the last frame's list
-// drawn whole: a frame with nothing drawn in it is that list again (where the window system
-// has lost the window's pixels, they are drawn again from it), and one that does not start
-// with a clear is drawn over it (up to a length: past it, SDL draws it over its own pixels).
-constexpr size_t mostDrawsOver = 4096;
+// Whether this frame is drawn in bands. Where the last frame went in bands, the window
+// shows its list drawn whole and SDL's pixels hold nothing of it: a frame with nothing drawn
+// in it is that list again (where the window system has lost the window's pixels, they are
+// drawn again from it), and one that does not start with a clear is drawn over it, in
+// bands or SDL's way. Frames that never clear stay in bands up to a length of their lists.
+constexpr size_t mostDrawsInBands = 4096;
 
 bool InBands() {
-  if (!BandsOn()) return false;
-  if (queued.empty() || !queued.front().clear) {
-    if (!shownInBands || shown.size() + queued.size() > mostDrawsOver) return false;
+  if (shownInBands && (queued.empty() || !queued.front().clear)) {
     queued.insert(queued.begin(), shown.begin(), shown.end());
   }
-  return Bandable(queued);
+  return BandsOn() && queued.size() <= mostDrawsInBands && Bandable(queued);
 }
 
 // One band of the window drawn afresh from the frame's whole list: black (the list starts
