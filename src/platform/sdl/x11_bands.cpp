@@ -80,10 +80,11 @@ class X11Bands final : public BandSink {
   static bool refused;
 
  private:
-  // A refused band turns the bands off; the frames then go SDL's way. Any other error is
-  // for whoever handled errors before.
+  // A refused band turns the bands off; the frames then go SDL's way (the bands already on
+  // their way are refused as well, and taken no further). Any other error is for whoever
+  // handled errors before.
   static int BandRefused(::Display* connection, XErrorEvent* error) {
-    if (error && error->request_code == putImageRequest && !refused) {
+    if (error && error->request_code == putImageRequest) {
       refused = true;
       return 0;
     }
