@@ -94,13 +94,13 @@ void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& wh
 // turns: bilinear when smooth, else each screen pixel the picture pixel it falls in.
 void QueueTurned(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, double angle,
                  const SDL_FPoint& centre, Mirroring mirror, bool smooth);
-// Where the window's pixels are large (a fullscreen of 1920 x 1080 and up) and the window
-// system lets the backend hand it pixels of its own (an X server), the frame is drawn by the
-// backend alone, band by band into a small buffer, each band handed straight to the
-// window: the window's own pixels (SDL's window surface) are never written, so never take
-// the game's memory. Then every draw of the frame is the backend's own (the pictures SDL
-// would turn, mirror or copy pixel for pixel included): DrawsInBands says so as a frame is
-// queued.
+// Where the window's pixels are large (4 MB or more: a fullscreen of 1366 x 768 and up)
+// and the window system lets the backend hand it pixels of its own (an X server), the frame
+// is drawn by the backend alone, band by band into a small buffer, each band handed
+// straight to the window: the window's own pixels (SDL's window surface) are never written,
+// so never take the game's memory. Then every draw of the frame is the backend's own (the
+// pictures SDL would turn, mirror or copy pixel for pixel included): DrawsInBands says so
+// as a frame is queued.
 bool DrawsInBands();
 // For tests: bands on every display the backend scales itself, into this sink (null: as
 // in the game), `rows` a band (0: as in the game).
