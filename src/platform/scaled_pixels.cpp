@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -38,13 +39,14 @@ int FloorDiv(long value, int by) {
 }
 
 // Screen pixels from..to (excluded) of an axis the picture covers from `start` for `length`
-// screen pixels, `size` picture pixels long.
-std::vector<Tap> Taps(int from, int to, double start, double length, int size, int sharpness) {
+// screen pixels, `size` picture pixels long; a mirrored picture starts at the far end.
+std::vector<Tap> Taps(int from, int to, double start, double length, int size, int sharpness, bool mirrored) {
   std::vector<Tap> taps;
   taps.reserve(static_cast<size_t>(std::max(0, to - from)));
   const double perPixel = static_cast<double>(size) * sharpness / length;  // magnified pixels
   for (int p = from; p < to; ++p) {
-    const double at = (p + 0.5 - start) * perPixel - 0.5;
+    const double along = mirrored ? start + length - (p + 0.5) : p + 0.5 - start;
+    const double at = along * perPixel - 0.5;
     const double whole = std::floor(at);
     const auto index = static_cast<long>(whole);
     Tap tap;
@@ -86,15 +88,15 @@ ScaledSource MakeScaledSource(const Pixels& rgba, int redShift, int greenShift, 
 }
 
 void DrawScaled(const ScaledSource& source, double x, double y, double w, double h, int sharpness,
-                const ScaleTarget& target, const PixelBox& clip) {
+                const ScaleTarget& target, const PixelBox& clip, Mirroring mirror) {
   if (source.width <= 0 || source.height <= 0 || w <= 0 || h <= 0 || !target.pixels) return;
   sharpness = std::max(1, sharpness);
   int left = 0, right = 0, top = 0, bottom = 0;
   Covered(x, w, clip.left, clip.right, left, right);
   Covered(y, h, clip.top, clip.bottom, top, bottom);
   if (left >= right || top >= bottom) return;
-  const std::vector<Tap> across = Taps(left, right, x, w, source.width, sharpness);
-  const std::vector<Tap> down = Taps(top, bottom, y, h, source.height, sharpness);
+  const std::vector<Tap> across = Taps(left, right, x, w, source.width, sharpness, mirror.across);
+  const std::vector<Tap> down = Taps(top, bottom, y, h, source.height, sharpness, mirror.down);
   std::vector<uint32_t> mixedRow(static_cast<size_t>(source.width));
   const auto width = static_cast<size_t>(source.width);
   for (int row = top; row < bottom; ++row) {
@@ -105,7 +107,7 @@ void DrawScaled(const ScaledSource& source, double x, double y, double w, double
       for (size_t i = 0; i < width; ++i) mixedRow[i] = Mix(line[i], next[i], v.weight);
       line = mixedRow.data();
     }
-    uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.pitch + left;
+    uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row - target.top) * target.pitch + (left - target.left);
     // An opaque picture's row that samples the picture as the row above did is that row
     // again (most rows, magnified by blocks).
     if (source.opaque && row > top) {
@@ -128,6 +130,68 @@ void DrawScaled(const ScaledSource& source, double x, double y, double w, double
           *out = Over(laid, *out);
         }
         ++out;
+      }
+    }
+  }
+}
+
+void DrawTurned(const ScaledSource& source, double x, double y, double w, double h, double degrees,
+                double cx, double cy, Mirroring mirror, bool smooth, const ScaleTarget& target,
+                const PixelBox& clip) {
+  if (source.width <= 0 || source.height <= 0 || w <= 0 || h <= 0 || !target.pixels) return;
+  const double turn = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(turn), s = std::sin(turn);
+  // The screen box the turned box covers.
+  double x0 = cx, y0 = cy, x1 = cx, y1 = cy;
+  for (const double px : {x, x + w}) {
+    for (const double py : {y, y + h}) {
+      const double dx = px - cx, dy = py - cy;
+      const double tx = cx + dx * c - dy * s, ty = cy + dx * s + dy * c;
+      x0 = std::min(x0, tx);
+      x1 = std::max(x1, tx);
+      y0 = std::min(y0, ty);
+      y1 = std::max(y1, ty);
+    }
+  }
+  const int left = std::max(clip.left, static_cast<int>(std::floor(x0)));
+  const int right = std::min(clip.right, static_cast<int>(std::ceil(x1)));
+  const int top = std::max(clip.top, static_cast<int>(std::floor(y0)));
+  const int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(y1)));
+  const double perX = source.width / w, perY = source.height / h;  // picture pixels a screen pixel
+  const auto at = [&](int px, int py) {
+    return source.pixels[static_cast<size_t>(py) * static_cast<size_t>(source.width) + static_cast<size_t>(px)];
+  };
+  for (int row = top; row < bottom; ++row) {
+    uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row - target.top) * target.pitch;
+    const double dy = row + 0.5 - cy;
+    for (int column = left; column < right; ++column) {
+      // Where the pixel's centre lies in the box before the turn.
+      const double dx = column + 0.5 - cx;
+      double bx = cx + dx * c + dy * s - x, by = cy - dx * s + dy * c - y;
+      if (bx < 0 || by < 0 || bx >= w || by >= h) continue;
+      if (mirror.across) bx = w - bx;
+      if (mirror.down) by = h - by;
+      const double u = bx * perX, v = by * perY;
+      uint32_t laid = 0;
+      if (!smooth) {
+        laid = at(std::clamp(static_cast<int>(u), 0, source.width - 1),
+                  std::clamp(static_cast<int>(v), 0, source.height - 1));
+      } else {
+        const double fu = u - 0.5, fv = v - 0.5;
+        const double iu = std::floor(fu), iv = std::floor(fv);
+        const int u0 = std::clamp(static_cast<int>(iu), 0, source.width - 1);
+        const int u1 = std::clamp(static_cast<int>(iu) + 1, 0, source.width - 1);
+        const int v0 = std::clamp(static_cast<int>(iv), 0, source.height - 1);
+        const int v1 = std::clamp(static_cast<int>(iv) + 1, 0, source.height - 1);
+        const auto wu = static_cast<uint32_t>(std::min(256L, std::lround((fu - iu) * 256.0)));
+        const auto wv = static_cast<uint32_t>(std::min(256L, std::lround((fv - iv) * 256.0)));
+        laid = Mix(Mix(at(u0, v0), at(u1, v0), wu), Mix(at(u0, v1), at(u1, v1), wu), wv);
+      }
+      uint32_t& pixel = out[column - target.left];
+      if (laid >= 0xFF000000u) {
+        pixel = laid;
+      } else if (laid != 0) {
+        pixel = Over(laid, pixel);
       }
     }
   }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,93 @@ std::vector<uint32_t> Pixels() {
   return pixels;
 }
 
-// Runs the frames; after each, the window's pixels as drawn are set beside the same frame
-// drawn whole over them.
+// All the window's pixels, the black beside the frame included.
+std::vector<uint32_t> WindowPixels() {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl::display.window);
+  EXPECT_TRUE(surface && surface->format->BytesPerPixel == 4) << SDL_GetError();
+  if (!surface || surface->format->BytesPerPixel != 4) return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+  for (int y = 0; y < surface->h; ++y) {
+    std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w)],
+                static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                static_cast<size_t>(surface->w) * 4);
+  }
+  return pixels;
+}
+
+// What a window system shows of the frames drawn in bands: the bands laid where they go,
+// over pixels it made up itself.
+constexpr uint32_t madeUp = 0x5A3C96u;
+struct Shown final : sdl::BandSink {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool outside = false;  // a band past the window's edge
+
+  void Fit() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl::display.renderer, &w, &h);
+    if (w != width || h != height) Lose();
+  }
+  void Lose() {  // covered and uncovered, or resized: the window system's pixels are gone
+    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
+    outside = false;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), madeUp);
+  }
+  bool Take(const uint32_t* band, int pitch, const PixelBox& box) override {
+    if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height || box.left >= box.right ||
+        box.top >= box.bottom) {
+      outside = true;
+      return true;
+    }
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) {
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+            band[static_cast<size_t>(y - box.top) * static_cast<size_t>(pitch) + static_cast<size_t>(x - box.left)];
+      }
+    return true;
+  }
+  void Show() override {}
+};
+// While a test draws in bands: where they go.
+Shown* bands = nullptr;
+
+void Uncover() {
+  SDL_Event uncovered{};
+  uncovered.type = SDL_WINDOWEVENT;
+  uncovered.window.windowID = sdl::display.windowId;
+  uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&uncovered);
+}
+
+// Runs the frames; after each, the window's pixels as drawn (or, in bands, as the window
+// system shows the bands) are set beside the same frame drawn whole into the window's pixels.
 void ExpectFramesDrawnWhole(int frames, const std::string& what, void (*each)(int frame)) {
   int differing = 0, first = -1;
   for (int frame = 0; frame < frames; ++frame) {
     if (each) each(frame);
+    if (bands) {
+      bands->Fit();
+      // Now and then the window is covered and uncovered, and loses what it showed.
+      if (frame % 97 == 50) {
+        bands->Lose();
+        Uncover();
+      }
+    }
     ASSERT_TRUE(RunFrame());
-    const std::vector<uint32_t> drawn = Pixels();
+    std::vector<uint32_t> drawn;
+    if (bands) {
+      ASSERT_FALSE(bands->outside) << what << ": a band past the window's edge at frame " << frame;
+    } else {
+      drawn = Pixels();
+    }
     sdl::DrawShownWhole();
-    if (drawn != Pixels()) {
+    const std::vector<uint32_t> whole = bands ? WindowPixels() : Pixels();
+    // The window keeps no alpha.
+    const bool same = !bands ? drawn == whole
+                             : whole.size() == bands->pixels.size() &&
+                                   std::equal(whole.begin(), whole.end(), bands->pixels.begin(),
+                                              [](uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFFu) == 0; });
+    if (!same) {
       ++differing;
       if (first < 0) first = frame;
     }
@@ -145,6 +224,56 @@ TEST(DrawnFrames, MatchAfterBlackFramesHandedAsNothing) {
                            TitleGlints);
     EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the title was drawn";
   }
+}
+
+// Drawn in bands (as fullscreen is on an X server), each frame's changed box or the whole
+// frame after the window lost its pixels is drawn band by band, every draw clipped to each
+// band (the pictures the backend turns itself included): what the window system then shows
+// must be the same frame drawn whole, in the window's pixels, pixel for pixel.
+TEST(DrawnFrames, FramesDrawnInBandsMatchTheSameFramesDrawnWhole) {
+  struct Case {
+    int width, height;
+    bool smoothed;
+    int rows;  // a band's (0: as in the game)
+  };
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
+  const sdl::ScreenLayout layout = sdl::OwnScaling();
+  ASSERT_TRUE(layout.own);
+  ASSERT_EQ(layout.red, 16) << "the test reads the window's pixels with red at 16";
+  ASSERT_EQ(layout.blue, 0);
+  Shown shown;
+  bands = &shown;
+  for (const Case& c : {Case{640, 480, false, 5}, Case{1920, 1080, false, 7}, Case{3840, 2160, true, 0}}) {
+    game.smoothImages = c.smoothed ? 1 : 0;
+    LoadImages(game.smoothImages);
+    SDL_SetWindowSize(sdl::display.window, c.width, c.height);
+    sdl::DrawInBands(&shown, c.rows);
+    ASSERT_TRUE(RunFrame());  // the first frame after the change may go SDL's way
+    shown.Lose();
+    Uncover();
+    Screens(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.smoothed ? ", smoothed" : ", crisp") +
+            ", bands of " + std::to_string(c.rows) + " rows");
+  }
+  // A new display's black frames hand nothing over: the window shows its own black, and
+  // the frames after them draw only their boxes over it.
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
+  SDL_SetWindowSize(sdl::display.window, 1920, 1080);
+  SDL_PumpEvents();
+  sdl::DrawInBands(&shown, 0);
+  shown.Lose();
+  std::fill(shown.pixels.begin(), shown.pixels.end(), 0u);
+  ClearScreen();
+  sdl::ClearUnhanded(false);
+  ClearScreen();
+  sdl::ClearUnhanded(true);
+  EXPECT_TRUE(sdl::ShowsOwnBlack());
+  ShowTitle();
+  ExpectFramesDrawnWhole(60, "bands after the black frames", TitleGlints);
+  sdl::DrawInBands(nullptr);
+  bands = nullptr;
+  game.smoothImages = 0;
+  LoadImages(0);
+  ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0)) << DisplayError();
 }
 
 TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {

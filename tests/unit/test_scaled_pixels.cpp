@@ -63,6 +63,73 @@ TEST(ScaledPixels, ABoxDrawnAloneComesOutAsTheWholePictureThere) {
   }
 }
 
+// A picture mirrored or turned, drawn band by band into a buffer the size of one band
+// (the target starting at the band's first screen pixel), comes out in each band exactly as
+// the whole picture drawn over the whole screen.
+TEST(ScaledPixels, MirroredAndTurnedPicturesDrawnInBandsComeOutAsDrawnWhole) {
+  struct Turn {
+    double degrees;
+    bool smooth, across, down, withHoles;
+  };
+  const auto draw = [](const ScaledSource& source, const Turn& t, const ScaleTarget& target, const PixelBox& clip) {
+    if (t.degrees == 0.0) {
+      DrawScaled(source, 6.5, 3.25, 37.5, 30.0, t.smooth ? 1 : 7, target, clip, Mirroring{t.across, t.down});
+    } else {
+      DrawTurned(source, 12.3, 9.6, 30.0, 24.0, t.degrees, 27.0, 20.1, Mirroring{t.across, t.down}, t.smooth,
+                 target, clip);
+    }
+  };
+  for (const Turn& t : {Turn{0.0, false, true, false, false}, Turn{0.0, true, true, true, true},
+                        Turn{33.0, true, false, false, true}, Turn{-71.5, false, false, true, false},
+                        Turn{180.0, true, true, false, false}, Turn{301.25, true, true, true, true}}) {
+    const ScaledSource source = MakeScaledSource(Sample(t.withHoles), 16, 8, 0);
+    std::vector<uint32_t> whole = Screen();
+    draw(source, t, ScaleTarget{whole.data(), screenW}, PixelBox{0, 0, screenW, screenH});
+    EXPECT_NE(whole, Screen()) << "the picture at " << t.degrees << " degrees left the screen as it was";
+    for (const PixelBox& band : {PixelBox{0, 0, screenW, 5}, PixelBox{3, 11, 40, 12}, PixelBox{17, 20, 64, 33},
+                                 PixelBox{0, 41, 64, 48}}) {
+      const int pitch = band.right - band.left;
+      std::vector<uint32_t> part(static_cast<size_t>(pitch * (band.bottom - band.top)), Screen()[0]);
+      draw(source, t, ScaleTarget{part.data(), pitch, band.left, band.top}, band);
+      for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) {
+          ASSERT_EQ(part[static_cast<size_t>((y - band.top) * pitch + x - band.left)], whole[y * screenW + x])
+              << t.degrees << " degrees, mirrored " << t.across << t.down << ", band from " << band.left << ","
+              << band.top << ": pixel " << x << "," << y;
+        }
+    }
+  }
+}
+
+// Mirrored across, a picture's left column is drawn at the right; turned half round, its
+// top left pixel lands at the bottom right, and a quarter round clockwise, at the top right.
+TEST(ScaledPixels, MirroringAndTurningPutThePicturePixelsWhereTheyBelong) {
+  const Pixels picture = Sample(false);  // 5 x 4
+  const ScaledSource source = MakeScaledSource(picture, 16, 8, 0);
+  const auto colour = [&](int x, int y) {
+    const uint8_t* p = &picture.rgba[static_cast<size_t>(y * picture.width + x) * 4];
+    return 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  };
+  const PixelBox all{0, 0, screenW, screenH};
+  std::vector<uint32_t> mirrored = Screen();
+  DrawScaled(source, 10.0, 10.0, 20.0, 16.0, 4, ScaleTarget{mirrored.data(), screenW}, all, Mirroring{true, false});
+  EXPECT_EQ(mirrored[11 * screenW + 28], colour(0, 0));
+  EXPECT_EQ(mirrored[11 * screenW + 11], colour(4, 0));
+  std::vector<uint32_t> half = Screen();
+  DrawTurned(source, 10.0, 10.0, 20.0, 16.0, 180.0, 20.0, 18.0, Mirroring{}, false, ScaleTarget{half.data(), screenW},
+             all);
+  EXPECT_EQ(half[24 * screenW + 28], colour(0, 0));
+  EXPECT_EQ(half[11 * screenW + 11], colour(4, 3));
+  std::vector<uint32_t> quarter = Screen();
+  // Turned about its top left corner: the picture now lies down and left of it.
+  DrawTurned(source, 30.0, 10.0, 20.0, 16.0, 90.0, 30.0, 10.0, Mirroring{}, false,
+             ScaleTarget{quarter.data(), screenW}, all);
+  EXPECT_EQ(quarter[11 * screenW + 28], colour(0, 0));
+  EXPECT_EQ(quarter[28 * screenW + 28], colour(4, 0));
+  EXPECT_EQ(quarter[11 * screenW + 15], colour(0, 3));
+  EXPECT_EQ(quarter[11 * screenW + 31], Screen()[0]) << "right of the turn's centre, nothing";
+}
+
 TEST(ScaledPixels, AWholeScaleMakesEachPicturePixelABlockOfItsColour) {
   const Pixels picture = Sample(false);
   const ScaledSource source = MakeScaledSource(picture, 16, 8, 0);

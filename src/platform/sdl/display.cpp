@@ -194,6 +194,7 @@ sdl::Changed DrawFrame() {
 sdl::PresentObserver presentObserver = nullptr;
 
 void HandOver(const sdl::Changed& changed) {
+  if (sdl::HandBands()) return;
   if (changed.all || !display.retained) {
     SDL_RenderPresent(display.renderer);
     return;

@@ -251,21 +251,20 @@ const std::shared_ptr<const ScaledSource>& ScaledOf(std::shared_ptr<const Scaled
 
 // A picture of width x height drawn upright over `where` through the backend's own scaling,
 // where it has one and the picture is scaled on the screen (one drawn pixel for pixel is
-// SDL's plain copy): crisp pictures magnified by the whole number within their scale, then
-// smoothly (sharp bilinear); smoothed ones bilinearly. False where SDL draws it.
+// SDL's plain copy, but in bands): crisp pictures magnified by the whole number within their
+// scale, then smoothly (sharp bilinear); smoothed ones bilinearly. False where SDL draws it.
 bool QueueOwnScaled(std::shared_ptr<const ScaledSource>& slot, const Pixels& pixels, bool crisp,
-                    bool makeCrisp, const SDL_FRect& where) {
+                    bool makeCrisp, const SDL_FRect& where, Mirroring mirror = {}) {
   if (!sdl::OwnScaling().own || pixels.width <= 0 || pixels.height <= 0) return false;
   float screenX = 1.0f, screenY = 1.0f;
   SDL_RenderGetScale(sdl::display.renderer, &screenX, &screenY);
   const float across = where.w * screenX / static_cast<float>(pixels.width);
   const float down = where.h * screenY / static_cast<float>(pixels.height);
-  if (std::fabs(across - 1.0f) * static_cast<float>(pixels.width) < 0.01f &&
-      std::fabs(down - 1.0f) * static_cast<float>(pixels.height) < 0.01f) {
-    return false;
-  }
+  const bool pixelForPixel = std::fabs(across - 1.0f) * static_cast<float>(pixels.width) < 0.01f &&
+                             std::fabs(down - 1.0f) * static_cast<float>(pixels.height) < 0.01f;
+  if (pixelForPixel && !sdl::DrawsInBands()) return false;
   const int sharpness = crisp ? std::max(1, static_cast<int>(std::floor(std::min(across, down) + 0.001f))) : 1;
-  sdl::QueueScaled(ScaledOf(slot, pixels, makeCrisp), where, sharpness);
+  sdl::QueueScaled(ScaledOf(slot, pixels, makeCrisp), where, sharpness, mirror, pixelForPixel);
   return true;
 }
 
@@ -355,10 +354,23 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   const Span down = Place(y + state.originY, static_cast<float>(drawn.pixels.height),
                           image->handleY, state.scaleY);
   const SDL_FRect where{across.start, down.start, across.length, down.length};
+  const bool crisp = (image->flags & imageFiltered) == 0;
   if (state.rotation == 0.0f && !across.mirrored && !down.mirrored) {
     DisplayCopy* copy = CopyOf(drawn, image->flags, false);
-    const bool crisp = (image->flags & imageFiltered) == 0;
     if (copy && QueueOwnScaled(copy->scaled, drawn.pixels, crisp, crisp, where)) return;
+  } else if (sdl::DrawsInBands()) {
+    // In bands the backend mirrors and turns pictures itself, each screen pixel from the
+    // whole picture, as it scales them.
+    DisplayCopy* copy = CopyOf(drawn, image->flags, false);
+    if (!copy) return;
+    const Mirroring mirror{across.mirrored, down.mirrored};
+    if (state.rotation == 0.0f) {
+      QueueOwnScaled(copy->scaled, drawn.pixels, crisp, crisp, where, mirror);
+    } else {
+      sdl::QueueTurned(ScaledOf(copy->scaled, drawn.pixels, crisp), where, state.rotation,
+                       SDL_FPoint{across.handle, down.handle}, mirror, !crisp);
+    }
+    return;
   }
   SDL_Texture* texture = TextureOf(drawn, image->flags);
   if (!texture) return;

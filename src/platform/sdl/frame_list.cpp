@@ -34,15 +34,23 @@ struct Draw {
   SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
   SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
   int width = 0, height = 0;  // the texture's
-  // Drawn by the backend's own scaling from these pixels, sharpness as DrawScaled takes it.
+  // Drawn by the backend's own scaling from these pixels, sharpness as DrawScaled takes it
+  // (or turned as DrawTurned turns, smooth or not).
   std::shared_ptr<const ScaledSource> own;
   int sharpness = 1;
+  Mirroring mirror;
+  bool pixelForPixel = false;
+  bool smooth = false;
 
   bool operator==(const Draw& other) const {
     if (clear || other.clear) return clear == other.clear;
     if (own || other.own) {
       return own == other.own && sharpness == other.sharpness && where.x == other.where.x &&
-             where.y == other.where.y && where.w == other.where.w && where.h == other.where.h;
+             where.y == other.where.y && where.w == other.where.w && where.h == other.where.h &&
+             turned == other.turned && angle == other.angle && centre.x == other.centre.x &&
+             centre.y == other.centre.y && mirror.across == other.mirror.across &&
+             mirror.down == other.mirror.down && pixelForPixel == other.pixelForPixel &&
+             smooth == other.smooth;
     }
     return texture == other.texture && where.x == other.where.x && where.y == other.where.y &&
            where.w == other.where.w && where.h == other.where.h && turned == other.turned &&
@@ -164,6 +172,25 @@ PixelBox ClipOnScreen(const SDL_Rect& clip, const Screen& screen) {
                   std::min(bottom, frame.bottom)};
 }
 
+// A picture drawn by the backend's own scaling onto screen pixels (the window's, or a band).
+void DrawOwn(const Draw& draw, const Screen& screen, const ScaleTarget& target, const PixelBox& clip) {
+  const SDL_FRect& r = draw.where;
+  double x = screen.frame.left + r.x * screen.scaleX, y = screen.frame.top + r.y * screen.scaleY;
+  double w = r.w * screen.scaleX, h = r.h * screen.scaleY;
+  if (draw.turned) {
+    DrawTurned(*draw.own, x, y, w, h, draw.angle, x + draw.centre.x * screen.scaleX,
+               y + draw.centre.y * screen.scaleY, draw.mirror, draw.smooth, target, clip);
+    return;
+  }
+  if (draw.pixelForPixel) {
+    x = std::floor(x);
+    y = std::floor(y);
+    w = draw.own->width;
+    h = draw.own->height;
+  }
+  DrawScaled(*draw.own, x, y, w, h, draw.sharpness, target, clip, draw.mirror);
+}
+
 // A picture drawn by the backend's own scaling, straight into the window's pixels after
 // what SDL has queued before it.
 void RunScaled(const Draw& draw) {
@@ -178,9 +205,7 @@ void RunScaled(const Draw& draw) {
   clip.bottom = std::min(clip.bottom, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const ScaleTarget target{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
-  const SDL_FRect& r = draw.where;
-  DrawScaled(*draw.own, screen.frame.left + r.x * screen.scaleX, screen.frame.top + r.y * screen.scaleY,
-             r.w * screen.scaleX, r.h * screen.scaleY, draw.sharpness, target, clip);
+  DrawOwn(draw, screen, target, clip);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
@@ -259,6 +284,132 @@ void RunInside(const Box& damage) {
   clipping = false;
 }
 
+// ---- The frame drawn in bands (DrawsInBands) ----
+
+BandSink* testSink = nullptr;
+int testRows = 0;
+// Bands where the window's pixels take this much or more: 1920 x 1080 takes 8 MB, a
+// 640 x 480 window 1.2 MB (its frames go SDL's way, as drawn by SDL's software renderer).
+constexpr int64_t bandsFromBytes = int64_t{4} << 20;
+// A band holds about this many pixels (a megabyte): 68 rows of a 4K screen, 136 of 1080p.
+constexpr int bandPixels = 1 << 18;
+std::vector<uint32_t> band;
+BandSink* frameSink = nullptr;  // the sink of the frame last drawn in bands
+PixelBox heldBand;              // its last band, drawn and not yet handed
+bool holding = false;
+bool frameInBands = false;  // the frame last drawn went in bands
+bool shownInBands = false;  // the window shows `shown` as drawn in bands, not SDL's pixels
+
+// The open display's X window's sink, made at its first frame in bands. Not let go of at
+// exit (by then SDL may have closed the connection), only as the display closes.
+BandSink* windowBands = nullptr;
+unsigned bandsFor = 0;
+bool bandsTried = false;
+
+void ForgetWindowBands() {
+  delete windowBands;
+  windowBands = nullptr;
+  bandsTried = false;
+}
+
+BandSink* WindowBands() {
+  if (!bandsTried || bandsFor != display.generation) {
+    ForgetWindowBands();
+    bandsTried = true;
+    bandsFor = display.generation;
+    const ScreenLayout layout = OwnScaling();
+    if (display.window && layout.own) windowBands = MakeX11Bands(display.window, layout.red, layout.green, layout.blue);
+  }
+  return windowBands && !X11BandsRefused() ? windowBands : nullptr;
+}
+
+BandSink* Sink() { return testSink ? testSink : WindowBands(); }
+
+bool BandsOn() {
+  if (!display.renderer || !OwnScaling().own) return false;
+  if (testSink) return true;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(display.renderer, &width, &height);
+  if (int64_t{width} * height * 4 < bandsFromBytes) return false;
+  return WindowBands() != nullptr;
+}
+
+// A list every draw of which the backend draws itself, and which does not build on what
+// the window held before it.
+bool Bandable(const std::vector<Draw>& list) {
+  return (list.empty() || list.front().clear) &&
+         std::all_of(list.begin(), list.end(), [](const Draw& d) { return d.clear || d.own; });
+}
+
+// The window's pixels a box of frame pixels covers, two more all round for the rounding at
+// the screen's scale; the whole window for an empty box's `all`.
+PixelBox ScreenArea(const Changed& changed) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(display.renderer, &width, &height);
+  if (changed.all) return PixelBox{0, 0, width, height};
+  SDL_Rect viewport{};
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetViewport(display.renderer, &viewport);
+  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
+  const SDL_Rect& box = changed.box;
+  if (box.w <= 0 || box.h <= 0) return PixelBox{};
+  return PixelBox{std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2),
+                  std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2),
+                  std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2),
+                  std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2)};
+}
+
+// Whether this frame is drawn in bands. Where the last frame went in bands, the window
+// shows its list drawn whole and SDL's pixels hold nothing of it: a frame with nothing drawn
+// in it is that list again (where the window system has lost the window's pixels, they are
+// drawn again from it), and one that does not start with a clear is drawn over it, in
+// bands or SDL's way. Frames that never clear stay in bands up to a length of their lists.
+constexpr size_t mostDrawsInBands = 4096;
+
+bool InBands() {
+  if (shownInBands && (queued.empty() || !queued.front().clear)) {
+    queued.insert(queued.begin(), shown.begin(), shown.end());
+  }
+  return BandsOn() && queued.size() <= mostDrawsInBands && Bandable(queued);
+}
+
+// One band of the window drawn afresh from the frame's whole list: black (the list starts
+// with a clear, or is empty and the window shows its own black), then every draw clipped
+// to the band.
+void DrawBand(const std::vector<Draw>& list, const Screen& screen, const PixelBox& box) {
+  const int pitch = box.right - box.left;
+  const auto size = static_cast<size_t>(pitch) * static_cast<size_t>(box.bottom - box.top);
+  const uint32_t black = OwnScaling().black;
+  const ScaleTarget target{band.data(), pitch, box.left, box.top};
+  const PixelBox inFrame{std::max(box.left, screen.frame.left), std::max(box.top, screen.frame.top),
+                         std::min(box.right, screen.frame.right), std::min(box.bottom, screen.frame.bottom)};
+  std::fill(band.begin(), band.begin() + static_cast<ptrdiff_t>(size), black);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Draw& draw = list[i];
+    if (draw.clear) {
+      if (i > 0) std::fill(band.begin(), band.begin() + static_cast<ptrdiff_t>(size), black);
+    } else if (inFrame.left < inFrame.right && inFrame.top < inFrame.bottom) {
+      DrawOwn(draw, screen, target, inFrame);
+    }
+  }
+}
+
+// The frame's area of the window drawn band by band into the one buffer: each band is
+// handed over as the next is started, the last at the frame's present (HandBands).
+void DrawAreaInBands(const std::vector<Draw>& list, const PixelBox& area) {
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  const Screen screen = ScreenNow();
+  const int width = area.right - area.left;
+  const int rows = std::min(area.bottom - area.top, testRows > 0 ? testRows : std::max(1, bandPixels / width));
+  band.resize(static_cast<size_t>(width) * static_cast<size_t>(rows));
+  for (int top = area.top; top < area.bottom; top += rows) {
+    if (holding) frameSink->Take(band.data(), heldBand.right - heldBand.left, heldBand);
+    heldBand = PixelBox{area.left, top, area.right, std::min(top + rows, area.bottom)};
+    DrawBand(list, screen, heldBand);
+    holding = true;
+  }
+}
+
 void Describe(Draw& draw) {
   SDL_GetTextureScaleMode(draw.texture, &draw.scaleMode);
   SDL_GetTextureBlendMode(draw.texture, &draw.blendMode);
@@ -333,17 +484,55 @@ ScreenLayout OwnScaling() {
   layout.blue = shift(blue);
   layout.own = layout.red >= 0 && layout.green >= 0 && layout.blue >= 0 && layout.red != layout.green &&
                layout.green != layout.blue && layout.red != layout.blue;
+  layout.black = alpha;  // as SDL clears: no colour, all alpha where the window keeps any
   return layout;
 }
 
-void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness) {
+void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness,
+                 Mirroring mirror, bool pixelForPixel) {
   if (!source) return;
   Draw draw;
   draw.where = where;
   draw.blendMode = source->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   draw.own = std::move(source);
   draw.sharpness = sharpness;
+  draw.mirror = mirror;
+  draw.pixelForPixel = pixelForPixel;
   Queue(draw);
+}
+
+void QueueTurned(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, double angle,
+                 const SDL_FPoint& centre, Mirroring mirror, bool smooth) {
+  if (!source) return;
+  Draw draw;
+  draw.where = where;
+  draw.turned = true;
+  draw.angle = angle;
+  draw.centre = centre;
+  // Its edges are mixed with what is beneath, whatever the picture.
+  draw.blendMode = SDL_BLENDMODE_BLEND;
+  draw.own = std::move(source);
+  draw.mirror = mirror;
+  draw.smooth = smooth;
+  Queue(draw);
+}
+
+bool DrawsInBands() { return BandsOn(); }
+
+void DrawInBands(BandSink* sink, int rows) {
+  testSink = sink;
+  testRows = rows;
+  ForgetDrawn();
+}
+
+bool HandBands() {
+  if (!frameInBands) return false;
+  if (holding) {
+    holding = false;
+    frameSink->Take(band.data(), heldBand.right - heldBand.left, heldBand);
+    frameSink->Show();
+  }
+  return true;
 }
 
 void ReleaseTexture(SDL_Texture* texture) {
@@ -358,15 +547,24 @@ void ReleaseTexture(SDL_Texture* texture) {
 Changed DrawQueued() {
   Changed changed;
   if (!display.renderer) return changed;
+  holding = false;
+  const bool bands = InBands();
+  if (bands != shownInBands) ForgetDrawn();
+  frameInBands = bands;
+  frameSink = bands ? Sink() : nullptr;
   // A frame with nothing drawn in it leaves the window's pixels as they were.
   if (display.retained && queued.empty() && shownValid) {
     changed.all = false;
     return changed;
   }
   // A frame that starts with a clear does not depend on what the window held before it.
-  const bool complete = !queued.empty() && queued.front().clear;
+  const bool complete = bands || (!queued.empty() && queued.front().clear);
   if (!display.retained || !shownValid || !complete) {
-    for (const Draw& draw : queued) Run(draw);
+    if (bands) {
+      DrawAreaInBands(queued, ScreenArea(changed));
+    } else {
+      for (const Draw& draw : queued) Run(draw);
+    }
   } else {
     // The frames agree up to `first` and from the last `same` on; a pixel that no draw in
     // between reaches, in either frame, comes out as it did.
@@ -406,10 +604,12 @@ Changed DrawQueued() {
         grew = true;
       }
     }
-    if (cleared) {
-      for (const Draw& draw : queued) Run(draw);
-    } else if (!redrawn.empty) {
-      RunInside(redrawn);
+    if (!bands) {
+      if (cleared) {
+        for (const Draw& draw : queued) Run(draw);
+      } else if (!redrawn.empty) {
+        RunInside(redrawn);
+      }
     }
     if (!cleared) {
       changed.all = false;
@@ -419,10 +619,12 @@ Changed DrawQueued() {
                                static_cast<int>(redrawn.bottom) - top};
       }
     }
+    if (bands) DrawAreaInBands(queued, ScreenArea(changed));
   }
   shown.swap(queued);
   queued.clear();
   shownValid = display.retained && complete;
+  shownInBands = bands;
   if (!std::all_of(shown.begin(), shown.end(), [](const Draw& d) { return d.clear; })) ownBlack = false;
   std::erase_if(released, [](SDL_Texture* texture) {
     if (Names(shown, texture)) return false;
@@ -461,15 +663,21 @@ void TakeInPixels(SDL_Surface* surface) {
 void ClearUnhanded(bool draw) {
   queued.clear();
   ownBlack = true;
+  holding = false;
+  frameInBands = false;
   if (!draw) {
     shownValid = false;
     return;
   }
-  TakeInPixels(SDL_GetWindowSurface(display.window));
   Draw clear;
   clear.clear = true;
-  Run(clear);
-  SDL_RenderFlush(display.renderer);
+  // In bands the window's pixels are the window system's, black already.
+  shownInBands = BandsOn();
+  if (!shownInBands) {
+    TakeInPixels(SDL_GetWindowSurface(display.window));
+    Run(clear);
+    SDL_RenderFlush(display.renderer);
+  }
   shown.assign(1, clear);
   shownValid = true;
 }
@@ -486,6 +694,12 @@ void ForgetDraws() {
   shownValid = false;
   ownBlack = false;
   released.clear();  // the renderer they belong to takes them along
+  holding = false;
+  frameInBands = false;
+  shownInBands = false;
+  frameSink = nullptr;
+  band = {};
+  ForgetWindowBands();
 }
 
 }  // namespace sdl

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "band_sink.h"
 #include "display_loss.h"
 #include "frame_schedule.h"
 #include "messages.h"
@@ -84,9 +85,30 @@ void ReleaseTexture(SDL_Texture* texture);
 struct ScreenLayout {
   bool own = false;
   int red = 16, green = 8, blue = 0;
+  uint32_t black = 0;  // as the window keeps it
 };
 ScreenLayout OwnScaling();
-void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness);
+// pixelForPixel: each picture pixel one screen pixel, at the screen pixel the box starts in.
+void QueueScaled(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, int sharpness,
+                 Mirroring mirror = {}, bool pixelForPixel = false);
+// Turned by `angle` degrees about `centre` (from the box's corner), as SDL_RenderCopyExF
+// turns: bilinear when smooth, else each screen pixel the picture pixel it falls in.
+void QueueTurned(std::shared_ptr<const ScaledSource> source, const SDL_FRect& where, double angle,
+                 const SDL_FPoint& centre, Mirroring mirror, bool smooth);
+// Where the window's pixels are large (4 MB or more: a fullscreen of 1366 x 768 and up)
+// and the window system lets the backend hand it pixels of its own (an X server), the frame
+// is drawn by the backend alone, band by band into a small buffer, each band handed
+// straight to the window: the window's own pixels (SDL's window surface) are never written,
+// so never take the game's memory. Then every draw of the frame is the backend's own (the
+// pictures SDL would turn, mirror or copy pixel for pixel included): DrawsInBands says so
+// as a frame is queued.
+bool DrawsInBands();
+// For tests: bands on every display the backend scales itself, into this sink (null: as
+// in the game), `rows` a band (0: as in the game).
+void DrawInBands(BandSink* sink, int rows = 0);
+// display.cpp's present of a frame drawn in bands: its last band handed and shown. False
+// where the frame was not drawn in bands.
+bool HandBands();
 // What a frame changed of the window: all of it, or a box of frame pixels (empty when
 // nothing changed).
 struct Changed {
