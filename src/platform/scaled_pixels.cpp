@@ -79,7 +79,18 @@ ScaledSource MakeScaledSource(const Pixels& rgba, int redShift, int greenShift, 
   for (size_t i = 0; i < source.pixels.size(); ++i) {
     const uint8_t* p = &rgba.rgba[i * 4];
     const uint32_t alpha = p[3];
-    if (alpha != 255) source.opaque = false;
+    // Whole pixels keep their channels as they are (c * 255 / 255), and clear ones are 0:
+    // most of a picture, worked out without the multiplications.
+    if (alpha == 255) {
+      source.pixels[i] = 0xFF000000u | (uint32_t{p[0]} << redShift) | (uint32_t{p[1]} << greenShift) |
+                         (uint32_t{p[2]} << blueShift);
+      continue;
+    }
+    source.opaque = false;
+    if (alpha == 0) {
+      source.pixels[i] = 0;
+      continue;
+    }
     const auto times = [alpha](uint8_t channel) { return (channel * alpha + 127) / 255; };
     source.pixels[i] = (alpha << 24) | (times(p[0]) << redShift) | (times(p[1]) << greenShift) |
                        (times(p[2]) << blueShift);

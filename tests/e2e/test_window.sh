@@ -35,7 +35,10 @@ convert "$bin/gfx/title.png" "${see_through[@]}" -alpha off -scale 200% "$expect
 allowed=$((512 * 448 / 50))
 shot="$e2e_tmp/shot.png"
 client="$e2e_tmp/client.png"
+# The window may still be on its way to its place when it is first seen (the window manager
+# frames it, the game centres it): its place is read again at each look.
 shown_right() {
+  read -r x y width height < <(e2e_client_geometry "$window")
   e2e_screenshot "$shot"
   convert "$shot" -crop "640x480+${x}+${y}" +repage "$client"
   convert "$client" -crop 512x448+64+16 +repage "$e2e_tmp/picture.png"
@@ -45,7 +48,7 @@ shown_right() {
 # The window shows black while the title music decodes; under Wine on a busy machine that
 # can take some seconds, so the wait is long (it ends as soon as the title shows).
 e2e_wait_for 30 shown_right || e2e_fail "the frame does not show the title picture doubled: $differing pixels differ"
-e2e_note "the title picture is shown doubled (${differing} of $((512 * 448)) pixels differ, under glints)"
+e2e_note "the title picture is shown doubled at ($x, $y) (${differing} of $((512 * 448)) pixels differ, under glints)"
 
 # Around the picture the frame is black.
 convert "$client" -fill black -draw 'rectangle 64,16 575,463' "$e2e_tmp/border.png"

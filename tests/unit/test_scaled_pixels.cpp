@@ -161,3 +161,37 @@ TEST(ScaledPixels, TransparentPixelsLeaveWhatIsBeneathAndHalfSeenOnesMix) {
 }
 
 }  // namespace
+
+// Every alpha and a spread of channel values, in each layout a screen may keep: each pixel
+// is its channels multiplied by alpha / 255 and rounded, at the layout's places, alpha on top.
+TEST(ScaledSource, PixelsAreMultipliedByTheirAlphaInTheScreensLayout) {
+  struct Layout {
+    int red, green, blue;
+  };
+  for (const Layout layout : {Layout{16, 8, 0}, Layout{0, 8, 16}, Layout{8, 16, 0}}) {
+    Pixels picture;
+    picture.width = 256;
+    picture.height = 3;
+    picture.hasAlpha = true;
+    for (int row = 0; row < picture.height; ++row)
+      for (int alpha = 0; alpha < 256; ++alpha) {
+        const auto red = static_cast<uint8_t>((alpha * 7 + row * 85) & 0xFF);
+        const auto green = static_cast<uint8_t>(255 - red);
+        const auto blue = static_cast<uint8_t>(row == 2 ? 255 : (alpha * 13) & 0xFF);
+        for (uint8_t c : {red, green, blue, static_cast<uint8_t>(alpha)}) picture.rgba.push_back(c);
+      }
+    const ScaledSource source = MakeScaledSource(picture, layout.red, layout.green, layout.blue);
+    ASSERT_EQ(source.pixels.size(), size_t{256} * 3);
+    EXPECT_FALSE(source.opaque);
+    for (size_t i = 0; i < source.pixels.size(); ++i) {
+      const uint8_t* p = &picture.rgba[i * 4];
+      const uint32_t alpha = p[3];
+      const auto times = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+      const uint32_t wanted = (alpha << 24) | (times(p[0]) << layout.red) | (times(p[1]) << layout.green) |
+                              (times(p[2]) << layout.blue);
+      ASSERT_EQ(source.pixels[i], wanted) << "pixel " << i << " layout " << layout.red << "/" << layout.green;
+    }
+  }
+  Pixels whole = Sample(false);
+  EXPECT_TRUE(MakeScaledSource(whole, 16, 8, 0).opaque);
+}
