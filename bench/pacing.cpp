@@ -1,5 +1,6 @@
 // The frame pacing as a player meets it: the title screen's frames presented by the SDL
-// backend in a window, 600 of them, then one frame that takes 100 ms and a few after it.
+// backend in a window, 600 of them, then one frame that takes 100 ms and a few after it,
+// timed at their presents.
 // Prints the distribution of the intervals between presents and a summary line
 //   pacing total_ms=T min_ms=A max_ms=B after_slow_ms=S
 // for scripts/bench.sh.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game_setup.h"
+#include "sdl_backend.h"
 
 namespace {
 
@@ -21,19 +23,26 @@ double NowMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One iteration of the game's frame loop; gives the time right after it (its present, the
-// clear and the close check). A frame of extra work is made by taking that long before it,
-// which the schedule cannot tell from work inside it.
+// The time of the latest present, as the backend tells of each.
+double presentedAt = 0;
+void Presented() { presentedAt = NowMs(); }
+
+// One iteration of the game's frame loop; gives the time of its present (what follows the
+// present in the frame, the clear and the close check, is not the frame's pace). A frame of
+// extra work is made by taking that long before it, which the schedule cannot tell from
+// work inside it.
 double Frame(double extraWorkMs = 0) {
   if (extraWorkMs > 0) Delay(static_cast<int>(extraWorkMs));
+  presentedAt = 0;
   RunFrame();
-  return NowMs();
+  return presentedAt > 0 ? presentedAt : NowMs();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::StartGame(argc, argv);
+  sdl::ObservePresents(Presented);
   constexpr int frames = 600;
   std::vector<double> intervals;
   double last = Frame();
@@ -59,6 +68,12 @@ int main(int argc, char** argv) {
   for (const auto& [tenths, count] : histogram) {
     std::printf("  %5.1f  %4d\n", static_cast<double>(tenths) / 10, count);
   }
+  // Where the intervals that stray past a millisecond fall: at the start, or anywhere.
+  std::printf("intervals outside 15 .. 18 ms (frame: ms):");
+  for (size_t i = 0; i < intervals.size(); ++i) {
+    if (intervals[i] < 15.0 || intervals[i] > 18.0) std::printf(" %zu: %.2f", i + 1, intervals[i]);
+  }
+  std::printf("\n");
   const auto [low, high] = std::minmax_element(intervals.begin(), intervals.end());
   std::printf("a frame of 100 ms work took %.2f ms; the next three: %.2f %.2f %.2f ms\n", slow,
               after[0], after[1], after[2]);
