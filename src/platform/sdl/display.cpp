@@ -199,21 +199,12 @@ void HandOver(const sdl::Changed& changed) {
     SDL_RenderPresent(display.renderer);
     return;
   }
-  SDL_Rect viewport{};
-  float scaleX = 1.0f, scaleY = 1.0f;
-  int width = 0, height = 0;
-  SDL_RenderGetViewport(display.renderer, &viewport);
-  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
-  SDL_GetRendererOutputSize(display.renderer, &width, &height);
-  const SDL_Rect& box = changed.box;
-  const auto x0 = std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2);
-  const auto y0 = std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2);
-  const auto x1 = std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2);
-  const auto y1 = std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2);
-  const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  const PixelBox changedArea = sdl::ScreenArea(changed);
+  const SDL_Rect area{changedArea.left, changedArea.top, changedArea.right - changedArea.left,
+                      changedArea.bottom - changedArea.top};
   // Nothing changed, nothing to hand over: SDL would still wait for the X server to answer
   // (a round trip a frame) for an update of no pixels.
-  if (box.w <= 0 || box.h <= 0 || area.w <= 0 || area.h <= 0) return;
+  if (area.w <= 0 || area.h <= 0) return;
   if (SDL_UpdateWindowSurfaceRects(display.window, &area, 1) != 0) {
     SDL_RenderPresent(display.renderer);
   }

@@ -341,24 +341,6 @@ bool Bandable(const std::vector<Draw>& list) {
          std::all_of(list.begin(), list.end(), [](const Draw& d) { return d.clear || d.own; });
 }
 
-// The window's pixels a box of frame pixels covers, two more all round for the rounding at
-// the screen's scale; the whole window for an empty box's `all`.
-PixelBox ScreenArea(const Changed& changed) {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(display.renderer, &width, &height);
-  if (changed.all) return PixelBox{0, 0, width, height};
-  SDL_Rect viewport{};
-  float scaleX = 1.0f, scaleY = 1.0f;
-  SDL_RenderGetViewport(display.renderer, &viewport);
-  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
-  const SDL_Rect& box = changed.box;
-  if (box.w <= 0 || box.h <= 0) return PixelBox{};
-  return PixelBox{std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2),
-                  std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2),
-                  std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2),
-                  std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2)};
-}
-
 // Whether this frame is drawn in bands. Where the last frame went in bands, the window
 // shows its list drawn whole and SDL's pixels hold nothing of it: a frame with nothing drawn
 // in it is that list again (where the window system has lost the window's pixels, they are
@@ -542,6 +524,22 @@ void ReleaseTexture(SDL_Texture* texture) {
   } else {
     SDL_DestroyTexture(texture);
   }
+}
+
+PixelBox ScreenArea(const Changed& changed) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(display.renderer, &width, &height);
+  if (changed.all) return PixelBox{0, 0, width, height};
+  SDL_Rect viewport{};
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetViewport(display.renderer, &viewport);
+  SDL_RenderGetScale(display.renderer, &scaleX, &scaleY);
+  const SDL_Rect& box = changed.box;
+  if (box.w <= 0 || box.h <= 0) return PixelBox{};
+  return PixelBox{std::max(0, static_cast<int>(std::floor((viewport.x + box.x) * scaleX)) - 2),
+                  std::max(0, static_cast<int>(std::floor((viewport.y + box.y) * scaleY)) - 2),
+                  std::min(width, static_cast<int>(std::ceil((viewport.x + box.x + box.w) * scaleX)) + 2),
+                  std::min(height, static_cast<int>(std::ceil((viewport.y + box.y + box.h) * scaleY)) + 2)};
 }
 
 Changed DrawQueued() {

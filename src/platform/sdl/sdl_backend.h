@@ -116,6 +116,9 @@ struct Changed {
   SDL_Rect box{};
 };
 Changed DrawQueued();  // just before each present
+// The window's pixels a frame's change covers, two more all round for the rounding at the
+// screen's scale: the whole window where it changed all, an empty box where nothing changed.
+PixelBox ScreenArea(const Changed& changed);
 void ForgetDrawn();   // the window's pixels no longer hold the last frame
 void WindowUncovered();  // the window system shows the window afresh from its pixels
 // A new display's cleared frame where the window paints its own black: drawn only when

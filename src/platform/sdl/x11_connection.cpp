@@ -66,17 +66,10 @@ namespace {
 // and not handed on, or bytes the server sends within `waitMs`. Off X, every call has news,
 // after the wait.
 bool NewsWithin(SDL_Window* window, int waitMs) {
-  if (!eventsQueued) {
+  if (X11Window x; eventsQueued && !connection && X11WindowOf(window, x)) connection = x.connection;
+  if (!eventsQueued || !connection) {
     if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
     return true;
-  }
-  if (!connection) {
-    X11Window x;
-    if (!X11WindowOf(window, x)) {
-      if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
-      return true;
-    }
-    connection = x.connection;
   }
   if (eventsQueued(connection, QueuedAlready) > 0) return true;
   pollfd socket{ConnectionNumber(connection), POLLIN, 0};
