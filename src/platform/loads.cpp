@@ -2,6 +2,13 @@
 #include <fcntl.h>
 #ifdef __linux__
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#endif
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +279,11 @@ int Processors() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+#ifdef __linux__
+// Ten steps nicer than the program started: a decoder started by another is no nicer still.
+const int decoderNiceness = std::min(getpriority(PRIO_PROCESS, 0) + 10, 19);
+#endif
+
 size_t MostDecoders() { return static_cast<size_t>(std::clamp(Processors() - 1, 1, 2)); }
 
 // Marks the half as taken when no one has begun it. Under decodeLock.
@@ -337,9 +349,25 @@ void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
   decodeDone.notify_all();
 }
 
+// Decoders give way to the game's own thread and to the window system: on two processors a
+// decoder beside them would push a frame's present past its time. A whole track decodes in
+// a small fraction of the time it plays for, so the music keeps ahead of the mixer.
+void GiveWay() {
+#if defined(_WIN32)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif defined(__linux__)
+  // Each thread has its own niceness here; a failure leaves it as it was.
+  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0 && nice < decoderNiceness) setpriority(PRIO_PROCESS, thread, decoderNiceness);
+#endif
+}
+
 // A decoder counts as running until it has found nothing left to take, so that a half
 // that is waiting always has a decoder that will come to it while one is counted.
 void RunDecoder() {
+  GiveWay();
   for (;;) {
     DecodeJob job;
     {
