@@ -173,7 +173,13 @@ sed 's/^/  /' "$tmp/pacing" >&2
 read -r total low high after < <(sed -n 's/^pacing total_ms=\([^ ]*\) min_ms=\([^ ]*\) max_ms=\([^ ]*\) after_slow_ms=\([^ ]*\)$/\1 \2 \3 \4/p' "$tmp/pacing")
 [ -n "${after:-}" ] || fail "the pacing probe printed no summary"
 row "pacing: 600 frames" "10000 +- 2 ms" "$(ms "$total") ms" "$(holds "$total >= 9998 && $total <= 10002")"
-row "pacing: each interval" "16 or 17 ms +- 1" "$(ms "$low") .. $(ms "$high") ms" "$(holds "$low >= 15 && $high <= 18")"
+read -r bare_low bare_high bare_out game_out < <(sed -n 's/^bare_sleep min_ms=\([^ ]*\) max_ms=\([^ ]*\) outside=\([^ ]*\) game_outside=\([^ ]*\)$/\1 \2 \3 \4/p' "$tmp/pacing")
+[ -n "${game_out:-}" ] || fail "the pacing probe printed no bare sleeps"
+row "pacing: each interval" "16 or 17 ms +- 1" "$(ms "$low") .. $(ms "$high") ms, $game_out of 600 outside" \
+  "$(holds "$low >= 15 && $high <= 18")"
+# The machine's own pace, the yardstick of the row above: sleeps to the same schedule alone.
+row "pacing: each interval of 600 bare sleeps, nothing drawn" "(the machine's own)" \
+  "$(ms "$bare_low") .. $(ms "$bare_high") ms, $bare_out of 600 outside" -
 row "pacing: the frame after a 100 ms one" "16 or 17 ms +- 1" "$(ms "$after") ms" "$(holds "$after >= 15 && $after <= 18")"
 
 # ---- audio latency --------------------------------------------------------------------------
@@ -189,16 +195,31 @@ row "audio: effect in the first buffer after play" "every play" "$first of $play
 
 # ---- the running game: idle CPU on the title beside the present-only floor, peak memory ------
 hz=$(getconf CLK_TCK)
-# idle_cpu PID: the process's CPU (all its threads) over 10 s, in % of a core.
+# idle_cpu PID: the process's CPU (all its threads) over 10 s, in % of a core. Each thread's
+# time on a processor is read by the nanosecond (its schedstat), as a program idling near 1 %
+# runs for about ten of the 10 ms clock ticks that its stat counts; where that is not to be
+# had, or a thread came or went meanwhile, the ticks are counted.
 idle_cpu() {
-  local pid=$1 before after t0 elapsed
+  local pid=$1 ticks_before ticks_after ns_before ns_after tasks_before tasks_after t0 elapsed
   ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-  before=$(ticks)
+  tasks() { ls "/proc/$pid/task" 2>/dev/null | sort -n | tr '\n' ' '; }
+  run_ns() { cat "/proc/$pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
+  tasks_before=$(tasks)
+  ns_before=$(run_ns)
+  ticks_before=$(ticks)
   t0=$(now_us)
   sleep 10
-  after=$(ticks)
+  ns_after=$(run_ns)
+  ticks_after=$(ticks)
   elapsed=$(($(now_us) - t0))
-  awk -v a="$before" -v b="$after" -v hz="$hz" -v us="$elapsed" 'BEGIN { print 100 * (b - a) / hz / (us / 1e6) }'
+  tasks_after=$(tasks)
+  if [ -n "$ns_before" ] && [ "$ns_before" != 0 ] && [ "$tasks_before" = "$tasks_after" ]; then
+    awk -v a="$ns_before" -v b="$ns_after" -v us="$elapsed" 'BEGIN { print 100 * (b - a) / 1e3 / us }'
+  else
+    note "  its threads' time by the nanosecond is not to be had, or a thread came or went: clock ticks counted"
+    awk -v a="$ticks_before" -v b="$ticks_after" -v hz="$hz" -v us="$elapsed" \
+      'BEGIN { print 100 * (b - a) / hz / (us / 1e6) }'
+  fi
 }
 # wait_window PID: until the program's window is on screen (its caption is the game's).
 wait_window() {
