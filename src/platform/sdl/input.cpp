@@ -125,12 +125,20 @@ bool looked = false;
 // present, a delay or a display's opening or closing; the frame's later queries look again
 // only when the connection has something to read (one poll), and take in what SDL itself
 // has queued since.
+// A connection that failed since the last look (a present the compositor did not take)
+// ends the display before SDL dispatches on it again: libdecor's dispatch goes round for
+// ever on a failed connection that still has events queued.
+void PumpWindowSystem() {
+  std::string why;
+  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  SDL_PumpEvents();
+  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+}
+
 void TakeInMessages() {
   if (!looked || WindowSystemHasNews(display.window)) {
     looked = true;
-    SDL_PumpEvents();
-    std::string why;
-    if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+    PumpWindowSystem();
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);

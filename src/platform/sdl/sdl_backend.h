@@ -50,6 +50,9 @@ extern Mixer mixer;
 // of a delay, as a display opens or closes), later ones only where the window system has
 // sent something since (WindowSystemHasNews).
 void TakeInMessages();
+// SDL takes in what the window system has sent, into its queue; a lost Wayland connection,
+// found before or after, ends the game (LoseDisplay).
+void PumpWindowSystem();
 void LookAgain();
 void ApplyPointerSetting();
 void ApplyPendingPointer();  // after a present: what ShowPointer or HidePointer asked

@@ -28,7 +28,7 @@ Borders FrameOf(SDL_Window* window) {
     if (looked) sdl::AwaitWindowSystem(window, 1);
     // Moves the window manager's replies into SDL's queue; the game still takes them in
     // only at its own queries.
-    SDL_PumpEvents();
+    sdl::PumpWindowSystem();
   }
   return b;
 }
@@ -89,7 +89,7 @@ void MoveWindow(WindowHandle handle, int x, int y) {
   // where it is: SDL would ask the X server where it is and wait for the window manager
   // to answer a move that changes nothing. What the window system has sent since the last
   // look is taken in first, so the place is the latest it has told.
-  if (sdl::WindowSystemHasNews(window)) SDL_PumpEvents();
+  if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem();
   int atX = 0, atY = 0;
   SDL_GetWindowPosition(window, &atX, &atY);
   if (atX == x + frame.left && atY == y + frame.top) return;
