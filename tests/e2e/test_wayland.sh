@@ -41,7 +41,8 @@ background-color=0xff3060c0
 panel-position=none
 locking=false
 EOF
-e2e_start_xserver 1024x768
+# The X screen goes on 32 rows below weston's output, so that the pointer can leave it.
+e2e_start_xserver 1024x800
 socket=quendrel-wayland
 weston_pid=
 start_weston() {
@@ -85,6 +86,15 @@ look() {
   convert "$t/shot.png" -crop "512x448+$((x + 64))+$((y + 16))" +repage "$picture"
 }
 press() { xdotool key --window "$output" "$1" 2>/dev/null; }
+# Weston's X11 backend moves its pointer by the X pointer's motion from where it last saw it,
+# and takes the pointer's place afresh only as it enters the output window: the pointer goes
+# to X Y by way of the rows below the output, where weston does not see it.
+away() { xdotool mousemove 512 790; }
+point_at() {
+  away
+  sleep 0.05
+  xdotool mousemove "$1" "$2"
+}
 press_closing() { press "$1" || true; }
 
 # ---- A whole game, ended by Esc on the title ---------------------------------------------------
@@ -104,12 +114,12 @@ bar_colours=$(convert "$t/title-bar.png" -format '%k' info:)
 cp "$t/shot.png" "$t/decorated.png"
 keep_step "$t/shot.png" wayland-decorated
 # The pointer goes through the X server's own input (weston's X11 backend takes no sent
-# button events); its output window covers the X screen from (0, 0).
+# button events); its output window covers the X screen from (0, 0) down to row 768.
 # The box turns red under the pointer once the decorations have taken the pointer in.
 nudge=0
 close_box_lit() {
   nudge=$((1 - nudge))
-  xdotool mousemove $((frame_x + 640 - 16 + nudge)) $((frame_y - 12))
+  point_at $((frame_x + 640 - 16 + nudge)) $((frame_y - 12))
   sleep 0.1
   e2e_screenshot "$t/shot.png"
   convert "$t/shot.png" -crop "24x16+$((frame_x + 640 - 28))+$((frame_y - 20))" +repage "$t/close-box.png"
@@ -121,7 +131,7 @@ e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after a click on the close box"
 e2e_note "decorated (title bar of $bar_colours colours), the close box ended the game with status 0"
 # The pointer out of the way of the next window.
-xdotool mousemove 1023 767
+away
 
 # ---- The maximise box: fullscreen, and Esc back to the window -------------------------------------
 start_game
@@ -137,12 +147,12 @@ fullscreen_title() {
   distance=$(compare -metric RMSE "$t/fitted.png" "$t/title-fitted.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
   awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.05) }'
 }
-xdotool mousemove $((frame_x + 640 - 48)) $((frame_y - 12))
+point_at $((frame_x + 640 - 48)) $((frame_y - 12))
 sleep 0.3
 xdotool click 1
 e2e_wait_for 10 fullscreen_title || e2e_fail "the maximise box does not give a fullscreen title"
 keep_step "$t/shot.png" wayland-fullscreen
-xdotool mousemove 512 384
+point_at 512 384
 xdotool click 1
 press Escape
 e2e_wait_for 10 title_shown || e2e_fail "Esc in fullscreen does not give back the window with the title"
@@ -150,12 +160,12 @@ e2e_alive "$e2e_game_pid" || e2e_fail "the game ended on the way back from fulls
 IFS='x+' read -r _ _ frame_x frame_y <<<"$frame_at"
 keep_step "$t/shot.png" wayland-window-again
 e2e_note "the maximise box gave fullscreen, Esc the window again (frame at $frame_at)"
-xdotool mousemove $((frame_x + 320)) $((frame_y + 240))
+point_at $((frame_x + 320)) $((frame_y + 240))
 xdotool click 1
 press_closing Escape
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after Esc on the title, back from fullscreen"
-xdotool mousemove 1023 767
+away
 
 
 # ---- The compositor goes away ----------------------------------------------------------------------
