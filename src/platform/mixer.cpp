@@ -125,10 +125,12 @@ void Mixer::Limiter::Reset(const MixLevels& levels) {
   sameNeeds_ = span_;
 }
 
-// The held need after a frame whose window's least need is least.
+// The held need after a frame whose window's least need is least. Close to 1 the step back
+// towards 1 is too small to move a float (from about 0.99992 at 60 ms): there it goes the
+// rest of the way at once, a step of under a ten-thousandth.
 float Mixer::Limiter::Recovered(float least) const {
-  const float held = std::min(least, held_ + (1.0f - held_) * recovery_);
-  return held > 0.999999f ? 1.0f : held;
+  const float next = held_ + (1.0f - held_) * recovery_;
+  return std::min(least, next == held_ || next > 0.999999f ? 1.0f : next);
 }
 
 template <bool straight>

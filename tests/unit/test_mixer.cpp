@@ -303,6 +303,25 @@ TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
   }
 }
 
+// Once a loud moment has passed, the limiter lets go entirely: a second later what is
+// quiet passes untouched again, not turned down by a gain that never quite gets back to 1.
+TEST(Mixer, TheLimiterLetsGoFullyAfterALoudMoment) {
+  MixLevels levels;
+  levels.ceiling = 0.891f;
+  levels.lookAheadFrames = 64;
+  levels.releaseFrames = 2646;
+  Mixer mixer(44100, levels);
+  const std::vector<int16_t> quiet = Sine(88200, 440, 20000);
+  std::vector<int16_t> samples(1000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = i % 2 ? 32767 : -32768;
+  samples.insert(samples.end(), quiet.begin(), quiet.end());
+  ChannelHandle channel = Play(mixer, MakeSound(44100, 1, samples));
+  const std::vector<int16_t> left = LeftOf(Mixed(mixer, static_cast<int>(samples.size()) + 64));
+  for (size_t i = samples.size() - 4000; i < samples.size(); ++i) {
+    ASSERT_EQ(left[i + 64], samples[i]) << "frame " << i;
+  }
+}
+
 // A sine too loud for the ceiling comes out as the same sine, turned down: the gain moves
 // slowly, so the waveform keeps its shape where a clipper would square it off.
 TEST(Mixer, ALoudMomentIsTurnedDownNotDistorted) {
