@@ -254,6 +254,19 @@ TEST(Mixer, TheGameSetsEffectsOverTheMusicWithRoomToSpare) {
   EXPECT_LE(game.lookAheadFrames, 44100 / 200);  // far inside one device buffer
 }
 
+namespace {
+
+// Full levels and no fades, with the game's limiter: its ceiling, look-ahead and release.
+MixLevels LimitingLevels() {
+  MixLevels levels;
+  levels.ceiling = 0.891f;
+  levels.lookAheadFrames = 64;
+  levels.releaseFrames = 2646;
+  return levels;
+}
+
+}  // namespace
+
 // Loud sums of every kind stay under the ceiling, and what is quiet passes untouched, only
 // delayed by the look-ahead.
 TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
@@ -276,10 +289,7 @@ TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
          return s;
        }(), std::vector<int16_t>(3000, -32768)}},
   };
-  MixLevels levels;
-  levels.ceiling = 0.891f;
-  levels.lookAheadFrames = 64;
-  levels.releaseFrames = 2646;
+  const MixLevels levels = LimitingLevels();
   const int ceiling = static_cast<int>(0.891f * 32767.0f) + 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,10 +316,7 @@ TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
 // Once a loud moment has passed, the limiter lets go entirely: a second later what is
 // quiet passes untouched again, not turned down by a gain that never quite gets back to 1.
 TEST(Mixer, TheLimiterLetsGoFullyAfterALoudMoment) {
-  MixLevels levels;
-  levels.ceiling = 0.891f;
-  levels.lookAheadFrames = 64;
-  levels.releaseFrames = 2646;
+  const MixLevels levels = LimitingLevels();
   Mixer mixer(44100, levels);
   const std::vector<int16_t> quiet = Sine(88200, 440, 20000);
   std::vector<int16_t> samples(1000);
@@ -325,10 +332,7 @@ TEST(Mixer, TheLimiterLetsGoFullyAfterALoudMoment) {
 // A sine too loud for the ceiling comes out as the same sine, turned down: the gain moves
 // slowly, so the waveform keeps its shape where a clipper would square it off.
 TEST(Mixer, ALoudMomentIsTurnedDownNotDistorted) {
-  MixLevels levels;
-  levels.ceiling = 0.891f;
-  levels.lookAheadFrames = 64;
-  levels.releaseFrames = 2646;
+  const MixLevels levels = LimitingLevels();
   Mixer mixer(44100, levels);
   const std::vector<int16_t> sine = Sine(8000, 220, 30000);
   ChannelHandle a = Play(mixer, MakeSound(44100, 1, sine));
