@@ -119,12 +119,6 @@ bool looked = false;
 
 }  // namespace
 
-// Every query takes in all that the window system has waiting. A frame asks several times
-// and a full look costs system calls (reads of the connection to the X server that find
-// nothing, four times over), so a full look is taken at the frame's first query, after a
-// present, a delay or a display's opening or closing; the frame's later queries look again
-// only when the connection has something to read (one poll), and take in what SDL itself
-// has queued since.
 // A connection that failed since the last look (a present the compositor did not take)
 // ends the display before SDL dispatches on it again: libdecor's dispatch goes round for
 // ever on a failed connection that still has events queued.
@@ -135,6 +129,12 @@ void PumpWindowSystem() {
   if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
 }
 
+// Every query takes in all that the window system has waiting. A frame asks several times
+// and a full look costs system calls (reads of the connection to the X server that find
+// nothing, four times over), so a full look is taken at the frame's first query, after a
+// present, a delay or a display's opening or closing; the frame's later queries look again
+// only when the connection has something to read (one poll), and take in what SDL itself
+// has queued since.
 void TakeInMessages() {
   if (!looked || WindowSystemHasNews(display.window)) {
     looked = true;
