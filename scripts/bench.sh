@@ -178,8 +178,15 @@ read -r bare_low bare_high bare_out game_out < <(sed -n 's/^bare_sleep min_ms=\(
 row "pacing: each interval" "16 or 17 ms +- 1" "$(ms "$low") .. $(ms "$high") ms, $game_out of 600 outside" \
   "$(holds "$low >= 15 && $high <= 18")"
 # The machine's own pace, the yardstick of the row above: sleeps to the same schedule alone.
+read -r bare_late game_late own_low own_high own_out < <(sed -n 's/^late_wakes bare=\([^ ]*\) game=\([^ ]*\) own_min_ms=\([^ ]*\) own_max_ms=\([^ ]*\) own_outside=\([^ ]*\)$/\1 \2 \3 \4 \5/p' "$tmp/pacing")
+[ -n "${own_out:-}" ] || fail "the pacing probe printed no late wakes"
 row "pacing: each interval of 600 bare sleeps, nothing drawn" "(the machine's own)" \
-  "$(ms "$bare_low") .. $(ms "$bare_high") ms, $bare_out of 600 outside" -
+  "$(ms "$bare_low") .. $(ms "$bare_high") ms, $bare_out of 600 outside, $bare_late woken over 1 ms late" -
+# The game's own part of its pace: each present's time less how late the machine woke the
+# sleep before it (the game's sleeps woken over 1 ms late are counted beside it).
+row "pacing: each interval, the machine's late wakes taken out" "16 or 17 ms +- 1" \
+  "$(ms "$own_low") .. $(ms "$own_high") ms, $own_out of 600 outside ($game_late woken over 1 ms late)" \
+  "$(holds "$own_low >= 15 && $own_high <= 18")"
 row "pacing: the frame after a 100 ms one" "16 or 17 ms +- 1" "$(ms "$after") ms" "$(holds "$after >= 15 && $after <= 18")"
 
 # ---- audio latency --------------------------------------------------------------------------
