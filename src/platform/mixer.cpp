@@ -35,6 +35,22 @@ struct Heard {
   int frames = 0;
 };
 
+// Adds count frames of a sound, from frame at on, into sum (stereo pairs) at one gain.
+void AddAsItStands(const int16_t* samples, size_t at, bool stereo, float gain, float* sum,
+                   int count) {
+  if (stereo) {
+    const int16_t* from = samples + 2 * at;
+    for (int i = 0; i < 2 * count; ++i) sum[i] += gain * static_cast<float>(from[i]);
+  } else {
+    const int16_t* from = samples + at;
+    for (int i = 0; i < count; ++i) {
+      const float value = gain * static_cast<float>(from[i]);
+      sum[2 * i] += value;
+      sum[2 * i + 1] += value;
+    }
+  }
+}
+
 // Adds up to frames of the sound from position into sum (stereo pairs), scaled by the ramp,
 // and advances position. A sound that does not loop has ended when it no longer goes on.
 // Music still being decoded is read no further than its decoders have written: where the
@@ -56,8 +72,20 @@ Heard MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ram
     if (!sound.loops) return {false, 0};
     position %= end;
   }
+  // A sound at the device's rate, at a steady level, on a whole frame: every frame it gives
+  // falls on one of its own, so up to the frame before its last it is added as it stands, a
+  // few values at a time.
+  const uint64_t wholeStep = uint64_t{1} << fractionBits;
+  const bool asItStands = step == wholeStep && ramp.step == 0.0f && fade >= 0.0f && fade <= 1.0f;
   for (int i = 0; i < frames; ++i) {
     const size_t at = static_cast<size_t>(position >> fractionBits);
+    if (asItStands && (position & fractionMask) == 0 && at + 1 < length) {
+      const int run = static_cast<int>(std::min(static_cast<size_t>(frames - i), length - at - 1));
+      AddAsItStands(samples, at, stereo, ramp.level * fade, sum + 2 * i, run);
+      position += static_cast<uint64_t>(run) * wholeStep;
+      i += run - 1;
+      continue;
+    }
     // The frame after the last is the first again for a loop; a sound that ends holds its
     // last frame for the final fraction.
     size_t next = at + 1;
@@ -88,12 +116,15 @@ Heard MixSound(const Sound& sound, uint64_t& position, int deviceRate, const Ram
 }
 
 // std::lround clamped to 16 bits, without a call into the maths library: rounds half away
-// from zero. Under 2^15 a float's distance from its whole part is exact.
+// from zero. Under 2^15 a float's distance from its whole part is exact, and so is twice it,
+// which is 1 or -1, towards zero, from half a step on. Written without branches, so that a
+// buffer's worth is converted a few values at a time.
 int16_t ToSample(float value) {
-  const float within = std::clamp(value, -32767.0f, 32767.0f);
+  float within = value < -32767.0f ? -32767.0f : value;
+  within = within > 32767.0f ? 32767.0f : within;
   const int whole = static_cast<int>(within);  // towards zero
   const float part = within - static_cast<float>(whole);
-  return static_cast<int16_t>(whole + (part >= 0.5f) - (part <= -0.5f));
+  return static_cast<int16_t>(whole + static_cast<int>(part * 2.0f));
 }
 
 }  // namespace

@@ -128,6 +128,37 @@ TEST(Mixer, AResampledSoundLastsItsLengthAtTheDeviceRate) {
   }
 }
 
+// At the device's rate each frame of a sound is one of its own, at its level: a stereo loop
+// and a mono effect summed frame by frame, through the loop's wraps, the effect's end and
+// buffers of every size cutting across them. The sum stays under full scale, where the
+// limiter leaves it as it is.
+TEST(Mixer, AtTheDeviceRateEveryFrameIsTheSoundsOwnAtItsLevel) {
+  MixLevels levels;
+  levels.music = 0.631f;
+  levels.effects = 0.891f;
+  std::vector<int16_t> loop;
+  for (int i = 0; i < 2 * 1001; ++i) loop.push_back(static_cast<int16_t>((i * 7919) % 40001 - 20000));
+  std::vector<int16_t> effect;
+  for (int i = 0; i < 300; ++i) effect.push_back(static_cast<int16_t>((i * 4099) % 30001 - 15000));
+  Mixer mixer(44100, levels);
+  Play(mixer, MakeSound(44100, 2, loop, true));
+  Play(mixer, MakeSound(44100, 1, effect));
+  const int sizes[] = {1, 7, 1024, 999, 64, 2};
+  std::vector<int16_t> heard;
+  for (int call = 0; heard.size() < 2 * 3500; ++call) {
+    const std::vector<int16_t> out = Mixed(mixer, sizes[call % 6]);
+    heard.insert(heard.end(), out.begin(), out.end());
+  }
+  for (size_t frame = 0; frame < 3500; ++frame) {
+    for (size_t side = 0; side < 2; ++side) {
+      float sum = levels.music * static_cast<float>(loop[2 * (frame % 1001) + side]);
+      if (frame < effect.size()) sum += levels.effects * static_cast<float>(effect[frame]);
+      const long expected = std::lround(sum);
+      ASSERT_EQ(heard[2 * frame + side], expected) << "frame " << frame << ", side " << side;
+    }
+  }
+}
+
 TEST(Mixer, StopSilencesAChannelAtOnce) {
   Mixer mixer(44100, kPlain);
   ChannelHandle music = Play(mixer, MakeSound(44100, 1, std::vector<int16_t>(100, 50), true));
