@@ -238,34 +238,46 @@ wait_window() {
   fail "$2 showed no window"
 }
 
-note "the present-only floor idle for 10 s"
-"$benches/sdl_floor" --idle >"$tmp/floor.out" 2>"$tmp/floor.err" &
-floor=$!
-pids+=("$floor")
-wait_window "$floor" "the SDL floor"
-sleep 2
-floor_cpu=$(idle_cpu "$floor")
-kill -TERM "$floor"
-wait "$floor" || fail "the SDL floor did not end cleanly: $(cat "$tmp/floor.err")"
+# The floor and the game in turns, a few rounds of each (BENCH_IDLE_ROUNDS, 3 unless told):
+# near 1 % of a core, one 10 s reading of either varies by a tenth or more between rounds.
+idle_rounds=${BENCH_IDLE_ROUNDS:-3}
+: >"$tmp/floor.cpu"
+: >"$tmp/game.cpu"
+peak_kb=0
+for round in $(seq "$idle_rounds"); do
+  note "the present-only floor idle for 10 s (round $round of $idle_rounds)"
+  "$benches/sdl_floor" --idle >"$tmp/floor.out" 2>"$tmp/floor.err" &
+  floor=$!
+  pids+=("$floor")
+  wait_window "$floor" "the SDL floor"
+  sleep 2
+  idle_cpu "$floor" >>"$tmp/floor.cpu"
+  kill -TERM "$floor"
+  wait "$floor" || fail "the SDL floor did not end cleanly: $(cat "$tmp/floor.err")"
 
-note "the game idle on its title for 10 s"
-mkdir -p "$tmp/elsewhere"
-(cd "$tmp/elsewhere" && exec "$bin/quendrel") >"$tmp/game.out" 2>"$tmp/game.err" &
-game=$!
-pids+=("$game")
-wait_window "$game" "the game"
-sleep 2
-cpu=$(idle_cpu "$game")
-peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game/status")
-kill -TERM "$game"
-wait "$game" || fail "the game did not end cleanly: $(cat "$tmp/game.err")"
+  note "the game idle on its title for 10 s (round $round of $idle_rounds)"
+  mkdir -p "$tmp/elsewhere"
+  (cd "$tmp/elsewhere" && exec "$bin/quendrel") >"$tmp/game.out" 2>"$tmp/game.err" &
+  game=$!
+  pids+=("$game")
+  wait_window "$game" "the game"
+  sleep 2
+  idle_cpu "$game" >>"$tmp/game.cpu"
+  round_peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game/status")
+  [ "$round_peak" -gt "$peak_kb" ] && peak_kb=$round_peak
+  kill -TERM "$game"
+  wait "$game" || fail "the game did not end cleanly: $(cat "$tmp/game.err")"
+done
+note "  floor: $(tr '\n' ' ' <"$tmp/floor.cpu")% / game: $(tr '\n' ' ' <"$tmp/game.cpu")%"
+floor_cpu=$(median <"$tmp/floor.cpu")
+cpu=$(median <"$tmp/game.cpu")
 pct() { awk -v c="$1" 'BEGIN { printf "%.2f %%", c }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-row "CPU idle on the title, window, 10 s" "< 3 % of a core" "$(pct "$cpu")" "$(holds "$cpu < 3")"
-row "CPU idle on the title, window, 10 s" "<= 1.3 x the present-only floor ($(pct "$floor_cpu"))" \
+row "CPU idle on the title, window, 10 s, median of $idle_rounds" "< 3 % of a core" "$(pct "$cpu")" "$(holds "$cpu < 3")"
+row "CPU idle on the title, window, 10 s, median of $idle_rounds" "<= 1.3 x the present-only floor ($(pct "$floor_cpu"))" \
   "$(pct "$cpu") = $(ratio "$cpu" "$floor_cpu") x" "$(holds "$cpu <= 1.3 * $floor_cpu")"
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')
-row "peak resident memory, the game" "< 64 MB" "$(ms "$peak_mb") MB" "$(holds "$peak_mb < 64")"
+row "peak resident memory, the game (the most of the rounds)" "< 64 MB" "$(ms "$peak_mb") MB" "$(holds "$peak_mb < 64")"
 
 # ---- fullscreen beside the window, on screens of 1920 x 1080 and 3840 x 2160 ------------------
 for screen in full_hd full_4k; do
