@@ -96,9 +96,12 @@ std::vector<double> Intervals(const std::vector<Moment>& moments, bool lateTaken
   return intervals;
 }
 
+// An interval that strays past a millisecond from the schedule's 16 or 17 ms.
+bool Strays(double ms) { return ms < 15.0 || ms > 18.0; }
+
 long Strays(const std::vector<double>& intervals) {
   return static_cast<long>(std::count_if(intervals.begin(), intervals.end(),
-                                         [](double ms) { return ms < 15.0 || ms > 18.0; }));
+                                         [](double ms) { return Strays(ms); }));
 }
 
 // The sleeps among the moments that the machine woke over a millisecond late.
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
   // late the machine woke the sleeps before the two presents of each.
   std::printf("intervals outside 15 .. 18 ms (frame: ms, the sleeps' late wakes in brackets):");
   for (size_t i = 0; i < intervals.size(); ++i) {
-    if (intervals[i] < 15.0 || intervals[i] > 18.0) {
+    if (Strays(intervals[i])) {
       std::printf(" %zu: %.2f (%.2f %.2f)", i + 1, intervals[i], presents[i].wokeLateMs,
                   presents[i + 1].wokeLateMs);
     }
