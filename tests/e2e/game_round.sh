@@ -108,6 +108,27 @@ board_shown() { look && shows "$picture" "$t/board-$1.png" "$credits_row"; }
 results_shown() { look && shows "$picture" "$t/end-2x.png" "$results_glints" "${results_numbers[@]}"; }
 credits() { read_number "$picture" 104 412 "$t/credits-cells.png"; }
 
+# open_board RETRIES: Space on the title, until the board shows with the ring on the first
+# cup. A Space that the game takes in after the title's own read of it in a frame is used up
+# by the frame's later read in HandleKeys, without effect: the game's rule on every screen.
+# Natively that needs a press to land within microseconds of a frame's work; under Wine,
+# whose keys reach SDL's message pump only at a later query of the frame as often as not, it
+# can happen to a press now and then. So, while the title still shows two seconds after a
+# press, the Space is typed again, up to RETRIES times: a press used up that way is gone, it
+# never turns up later to drop a skull.
+open_board() {
+  local retries=$1 attempt
+  press space
+  for ((attempt = 1; attempt <= retries; attempt++)); do
+    e2e_within 2 board_shown 0 && break
+    title_shown || break
+    e2e_note "Space $attempt was used up by the frame's later read; typing it again"
+    press space
+  done
+  e2e_wait_for 5 board_shown 0 ||
+    e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
+}
+
 play_a_game() {
   # ---- The title ------------------------------------------------------------------------------
   e2e_wait_for 10 title_shown ||
@@ -116,24 +137,9 @@ play_a_game() {
   e2e_note "the title is shown"
 
   # ---- The board ------------------------------------------------------------------------------
-  press space
-  # A Space that the game takes in after the title's own read of it in a frame is used up by
-  # the frame's later read in HandleKeys, without effect: the game's rule on every screen.
-  # Natively that needs a press to land within microseconds of a frame's work; under Wine,
-  # whose keys reach SDL's message pump only at a later query of the frame as often as not,
-  # it happens to about half of the presses (measured over 50 presses on 2 cores). So there,
-  # while the title still shows two seconds after a press, the Space is typed again, up to 15
-  # times: a press used up that way is gone, it never turns up later to drop a skull.
-  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
-    for ((attempt = 1; attempt <= 15; attempt++)); do
-      e2e_within 2 board_shown 0 && break
-      title_shown || break
-      e2e_note "Space $attempt was used up by the frame's later read; typing it again"
-      press space
-    done
-  fi
-  e2e_wait_for 5 board_shown 0 ||
-    e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
+  local retries=0
+  [ -z "${QUENDREL_E2E_WINE:-}" ] || retries=15
+  open_board "$retries"
   keep_step "$picture" 2-board
   shown=$(credits)
   [ "$shown" = 1000 ] || e2e_fail "the board shows '$shown' credits at the start, not 1000"

@@ -2,6 +2,8 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform.h"
 #include "sdl_backend.h"
@@ -17,12 +19,43 @@ int64_t NowNs() {
   return static_cast<int64_t>(now.tv_sec) * nsPerSecond + now.tv_nsec;
 }
 
-void SleepUntilNs(int64_t deadline) {
-  timespec until{};
-  until.tv_sec = static_cast<time_t>(deadline / nsPerSecond);
-  until.tv_nsec = static_cast<long>(deadline % nsPerSecond);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+timespec Timespec(int64_t ns) {
+  timespec time{};
+  time.tv_sec = static_cast<time_t>(ns / nsPerSecond);
+  time.tv_nsec = static_cast<long>(ns % nsPerSecond);
+  return time;
+}
+
+// Once the system has refused a sleep to a deadline, the rest of the run sleeps for the time
+// left before each deadline instead.
+bool sleepsForTimeLeft = false;
+
+void SleepForTimeLeft(int64_t deadline) {
+  const int64_t left = deadline - NowNs();
+  if (left <= 0) return;
+  timespec wait = Timespec(left);
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+// clock_nanosleep gives its error as its result; some C libraries give -1 and errno instead.
+int SleepToDeadline(const timespec& until) {
+  const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+  return result == -1 ? errno : result;
+}
+
+void SleepUntilNs(int64_t deadline) {
+  if (!sleepsForTimeLeft) {
+    const timespec until = Timespec(deadline);
+    int error = 0;
+    while ((error = SleepToDeadline(until)) == EINTR) {
+    }
+    if (error == 0) return;
+    std::fprintf(stderr, "quendrel: the system refuses to sleep to a deadline (%s); "
+                         "sleeping for the time left instead\n", std::strerror(error));
+    sleepsForTimeLeft = true;
+  }
+  SleepForTimeLeft(deadline);
 }
 
 }  // namespace
