@@ -4,9 +4,7 @@
 // Prints "name value" lines: load_ms, first_frame_ms, idle_cpu_percent.
 // Usage: node bench/web.mjs BROWSER RUNS   (QUENDREL_WEB_MODULES and QUENDREL_WEB_SITE as
 // for the browser tests)
-import { readFileSync, readdirSync } from "node:fs";
-import { execFileSync } from "node:child_process";
-import { serve, launch, startSoundServer, site, sleep } from "../tests/web/lib.mjs";
+import { serve, launch, startSoundServer, site, sleep, pageCpuPercent } from "../tests/web/lib.mjs";
 
 const browserName = process.argv[2] || "chromium";
 const runs = Number(process.argv[3] || 5);
@@ -15,51 +13,6 @@ const median = (values) => {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
 
-// Every process below PID: the browser's page, sound and other helpers.
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = [];
-  const walk = (p) => { for (const [child, parent] of parents) if (parent === p) { found.push(child); walk(child); } };
-  walk(pid);
-  return found;
-}
-
-// The page's process: Chromium's renderer, Firefox's web content process.
-function pageProcesses(pid) {
-  return descendants(pid).filter((p) => {
-    try {
-      // Chromium retitles its processes: the arguments then stand apart by spaces.
-      const args = readFileSync(`/proc/${p}/cmdline`, "utf8").split(/[\0 ]/);
-      return args.includes("--type=renderer") || (args.includes("-contentproc") && args.includes("-isForBrowser"));
-    } catch {
-      return false;
-    }
-  });
-}
-
-function cpuTicks(pids) {
-  let ticks = 0;
-  for (const p of pids) {
-    try {
-      const fields = readFileSync(`/proc/${p}/stat`, "utf8").split(") ")[1].split(" ");
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return ticks;
-}
-
-const hz = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim());
 const sound = await startSoundServer();
 const server = await serve(site);
 const browser = await launch(browserName, sound.env);
@@ -77,11 +30,7 @@ try {
     firsts.push(await page.evaluate(() => window.quendrel.firstFrameAt - window.quendrel.startedAt));
     if (i === runs - 1) {
       await sleep(2000);
-      const pids = pageProcesses(browser.process().pid);
-      const before = cpuTicks(pids);
-      const t0 = performance.now();
-      await sleep(10000);
-      cpu = (100 * (cpuTicks(pids) - before)) / hz / ((performance.now() - t0) / 1000);
+      cpu = await pageCpuPercent(browser, 10000);
     }
     await page.close();
   }

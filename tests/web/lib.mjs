@@ -2,7 +2,7 @@
 // the readers of the game's canvas that run inside the page.
 import { spawn, execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
-import { mkdtempSync, rmSync, cpSync, existsSync, mkdirSync } from "node:fs";
+import { mkdtempSync, rmSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -114,6 +114,61 @@ export async function launch(browser, env) {
     env: { ...process.env, ...env } });
 }
 
+// Every process below PID: the browser's page, sound and other helpers.
+function descendants(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  const walk = (p) => { for (const [child, parent] of parents) if (parent === p) { found.push(child); walk(child); } };
+  walk(pid);
+  return found;
+}
+
+// The page's process: Chromium's renderer, Firefox's web content process.
+function pageProcesses(pid) {
+  return descendants(pid).filter((p) => {
+    try {
+      // Chromium retitles its processes: the arguments then stand apart by spaces.
+      const args = readFileSync(`/proc/${p}/cmdline`, "utf8").split(/[\0 ]/);
+      return args.includes("--type=renderer") || (args.includes("-contentproc") && args.includes("-isForBrowser"));
+    } catch {
+      return false;
+    }
+  });
+}
+
+function cpuTicks(pids) {
+  let ticks = 0;
+  for (const p of pids) {
+    try {
+      const fields = readFileSync(`/proc/${p}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks;
+}
+
+// The processor time that the browser's page processes take over the next MS milliseconds,
+// in per cent of a core.
+export async function pageCpuPercent(browser, ms) {
+  const hz = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim());
+  const pids = pageProcesses(browser.process().pid);
+  const before = cpuTicks(pids);
+  const start = performance.now();
+  await sleep(ms);
+  return (100 * (cpuTicks(pids) - before)) / hz / ((performance.now() - start) / 1000);
+}
+
 // Before the page's own scripts: a tap on every sound sent to the page's audio output, and a
 // record of whether the page kept each of the game's keys from the browser.
 export function instrument() {
@@ -151,6 +206,14 @@ export function loudness(page) {
 // (64, 16) of the 640 x 480 canvas, every picture drawn at twice its size.
 export function installReaders() {
   const originX = 64, originY = 16;
+  // The real time at which each frame of the run ended: the page counts the frames.
+  const frameTimes = [];
+  let framesRun = window.quendrel.frames;
+  Object.defineProperty(window.quendrel, "frames", {
+    get: () => framesRun,
+    set: (frames) => { framesRun = frames; frameTimes[frames] = performance.now(); },
+    configurable: true,
+  });
   const pictures = new Map();
   async function picture(path) {
     if (!pictures.has(path)) {
@@ -195,6 +258,10 @@ export function installReaders() {
         }
       }
       return { inFrame, outside };
+    },
+    // Milliseconds from the end of frame FROM to the end of frame TO, on the page's clock.
+    between(from, to) {
+      return frameTimes[to] - frameTimes[from];
     },
     // The characters drawn with the digit strip at (x, y) over BACKGROUND: each 16 x 16 cell
     // against the eleven glyphs (0-9 and %) drawn over the background, or nothing; "?" for a

@@ -1,6 +1,7 @@
 // The game's page as a player meets it, in a real browser (QUENDREL_BROWSER: chromium or
 // firefox), served as static files by make serve's server: the gesture that starts it, the
-// title drawn pixel for pixel, a round played with credits read off the canvas, the sound at
+// title drawn pixel for pixel, the pace of its frames and the fall on the real clock, a round
+// played with credits read off the canvas, the sound at
 // the page's output, fullscreen and back, a hidden tab, the end text and a fresh run, and a
 // damaged or missing file on the server.
 import { test, describe, before, after } from "node:test";
@@ -9,7 +10,7 @@ import { writeFileSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import {
   site, serve, launch, startSoundServer, instrument, installReaders, loudness, waitInPage,
-  copySite, shotsFolder, sleep,
+  copySite, shotsFolder, sleep, pageCpuPercent,
 } from "./lib.mjs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
@@ -41,6 +42,14 @@ async function waitForTitle(what) {
   }
   assert.fail(`${what}: the canvas does not show the title (${JSON.stringify(last)} pixels differ)`);
 }
+
+// The pace on the real clock: 60 frames a second within a tenth. The page's processes idle
+// on the title at 6 to 10 % of a core (in both browsers, on 15 cores); far above that, the
+// page is running frames it does not show, or running them without the page's pace.
+const framesPerSecond = 60;
+const idleLimit = 25; // per cent of a core
+const withinATenth = (ms, frames) => Math.abs(ms - (frames * 1000) / framesPerSecond) <= (frames * 100) / framesPerSecond;
+const between = (from, to) => page.evaluate(([a, b]) => window.quendrelRead.between(a, b), [from, to]);
 
 const credits = () => page.evaluate(([x, y]) => window.quendrelRead.number(x, y, "gfx/play.png"), creditsAt);
 const frames = () => page.evaluate(() => window.quendrel.frames);
@@ -113,7 +122,18 @@ describe(`the page in ${browserName}`, () => {
     await waitForLoudness("on the title");
   });
 
-  test("Space, then Space on the board, plays a round: 1000 credits, 900 paid, then 900 or 1290", async () => {
+  test("the title runs at 60 frames a second on the real clock, and idles at a few per cent of a core", async (t) => {
+    const from = await frames();
+    const cpu = await pageCpuPercent(browser, 3000);
+    const to = await frames();
+    const ms = await between(from, to);
+    t.diagnostic(`${to - from} frames in ${ms.toFixed(0)} ms; the page's processes at ${cpu.toFixed(1)} % of a core`);
+    assert.ok(to - from > 0, "no frames ran on the title");
+    assert.ok(withinATenth(ms, to - from), `${to - from} frames took ${ms.toFixed(0)} ms on the title`);
+    assert.ok(cpu <= idleLimit, `the page's processes take ${cpu.toFixed(1)} % of a core on the idle title`);
+  });
+
+  test("Space, then Space on the board, plays a round: 1000 credits, 900 paid, then 900 or 1290", async (t) => {
     await page.keyboard.press(" ");
     let shown = "";
     for (let i = 0; i < 40 && shown !== "1000"; i++) {
@@ -127,8 +147,11 @@ describe(`the page in ${browserName}`, () => {
     assert.equal(await credits(), "900", "the credits while the skull falls");
     const dropped = await frames();
     await shoot("4-falling");
-    // The skull lands 195 frames after the drop.
+    // The skull lands 195 frames after the drop: its 194 frames in the air take 3.23 s.
     await waitFrames(dropped + 210, "the skull's landing");
+    const fall = await between(dropped, dropped + 194);
+    t.diagnostic(`the skull's 194 frames took ${fall.toFixed(0)} ms`);
+    assert.ok(withinATenth(fall, 194), `the skull's 194 frames took ${fall.toFixed(0)} ms`);
     const settled = await credits();
     await shoot("5-landed");
     assert.ok(settled === "900" || settled === "1290", `credits after the landing: '${settled}'`);
