@@ -1,9 +1,9 @@
 // The game's page as a player meets it, in a real browser (QUENDREL_BROWSER: chromium or
 // firefox), served as static files by make serve's server: the gesture that starts it, the
-// title drawn pixel for pixel, the pace of its frames and the fall on the real clock, a round
-// played with credits read off the canvas, the sound at
-// the page's output, fullscreen and back, a hidden tab, the end text and a fresh run, and a
-// damaged or missing file on the server.
+// title drawn pixel for pixel, the pace of the frames and the fall on the real clock, a round
+// played with credits read off the canvas, the sound at the page's output, fullscreen and
+// back, a hidden tab, the end text and a fresh run, and a damaged or missing file on the
+// server.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync, readFileSync, rmSync } from "node:fs";
