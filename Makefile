@@ -22,8 +22,14 @@ run: build
 test: build web windows-if-possible
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The quick loop while working: the native tests without the real window, the browsers,
+# Windows, the fuzzers, the sanitizer build and the long tables (make test runs them all).
+.PHONY: check
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|assets|game|sdl)$$' -LE '^long$$'
+
 # Every benchmark and probe against the budgets: one table (docs/performance.md).
-bench: build web
+bench: build web windows-if-possible
 	@bash scripts/bench.sh $(BUILD)
 
 clean:

@@ -12,12 +12,15 @@
 
 namespace bench {
 
+// Without GAME_FOLDER, the game folder is the program's own, as for the game.
 inline void StartGame(int argc, char** argv) {
   StartPlatform(argc, argv);
+#ifdef GAME_FOLDER
   if (chdir(GAME_FOLDER) != 0) {
     std::perror("bench: cannot enter " GAME_FOLDER);
     std::exit(1);
   }
+#endif
   StartUp();
 }
 

@@ -32,8 +32,15 @@ target_sources(quendrel-headless PRIVATE ${binary_streams})
 # What the Windows tests ask the system about the game's window.
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/windows/window_probe.cpp ${binary_streams})
 
+# What make bench runs under Wine beside the Linux rows: the pacing probe, on the game's own
+# clock, and the present-only floor. They sit in bin/, where the game folder is.
+add_executable(windows_pacing ${PROJECT_SOURCE_DIR}/bench/windows_pacing.cpp)
+target_link_libraries(windows_pacing PRIVATE quendrel_game quendrel_platform_sdl)
+add_executable(sdl_floor ${PROJECT_SOURCE_DIR}/bench/sdl_floor.cpp)
+target_link_libraries(sdl_floor PRIVATE PkgConfig::SDL2)
+
 # The C and C++ runtimes and the thread library are linked into each program.
-foreach(program quendrel quendrel-headless window_probe)
+foreach(program quendrel quendrel-headless window_probe windows_pacing sdl_floor)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 

@@ -322,6 +322,70 @@ else
   note "no web site in $site (make web): the web figures are left out"
 fi
 
+# ---- the Windows build under Wine, beside the Linux rows ---------------------------------------
+windows_bin=${QUENDREL_WINDOWS_BIN:-$root/build-windows/bin}
+if command -v wine >/dev/null && [ -x "$windows_bin/windows_pacing.exe" ] && [ -x "$windows_bin/sdl_floor.exe" ]; then
+  export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    note "making the Wine prefix $WINEPREFIX"
+    DISPLAY= wineboot --init >/dev/null 2>&1 || true
+    wineserver --wait
+  fi
+  note "the Windows build under Wine: 300 bare sleeps each way, then 600 frames in a window"
+  # A Windows program ends its lines with CR LF.
+  timeout -s KILL 180 wine "$windows_bin/windows_pacing.exe" 2>>"$tmp/windows-pacing.err" | tr -d '\r' >"$tmp/windows-pacing" ||
+    fail "the Windows pacing probe: $(cat "$tmp/windows-pacing.err")"
+  sed 's/^/  /' "$tmp/windows-pacing" >&2
+  chosen=$(sed -n 's/^chosen name=//p' "$tmp/windows-pacing")
+  [ -n "$chosen" ] || fail "the Windows pacing probe printed no summary"
+  while read -r name way_low way_high way_out way_late way_cpu; do
+    spread="$(ms "$way_low") .. $(ms "$way_high") ms, $way_out outside, $way_late woken over 1 ms late, $(pct "$way_cpu") of a core"
+    if [ "$name" = "$chosen" ]; then
+      row "Windows pacing: 300 bare sleeps, $name (the way chosen)" "16 or 17 ms +- 1" "$spread" \
+        "$(holds "$way_low >= 15 && $way_high <= 18")"
+    else
+      row "Windows pacing: 300 bare sleeps, $name" "-" "$spread" -
+    fi
+  done < <(sed -n 's/^way name=\([^ ]*\) min_ms=\([^ ]*\) max_ms=\([^ ]*\) outside=\([^ ]*\) late=\([^ ]*\) cpu_percent=\([^ ]*\)$/\1 \2 \3 \4 \5 \6/p' "$tmp/windows-pacing")
+  read -r wtotal wlow whigh wout < <(sed -n 's/^pacing total_ms=\([^ ]*\) min_ms=\([^ ]*\) max_ms=\([^ ]*\) outside=\([^ ]*\)$/\1 \2 \3 \4/p' "$tmp/windows-pacing")
+  [ -n "${wout:-}" ] || fail "the Windows pacing probe printed no frames"
+  row "Windows pacing: 600 frames" "10000 +- 2 ms (Linux: $(ms "$total") ms)" "$(ms "$wtotal") ms" \
+    "$(holds "$wtotal >= 9998 && $wtotal <= 10002")"
+  row "Windows pacing: each interval" "16 or 17 ms +- 1 (Linux: $(ms "$low") .. $(ms "$high"))" \
+    "$(ms "$wlow") .. $(ms "$whigh") ms, $wout of 600 outside" "$(holds "$wlow >= 15 && $whigh <= 18")"
+
+  # The title's idle under Wine beside the present-only floor under the same Wine, in turns.
+  : >"$tmp/wfloor.cpu"
+  : >"$tmp/wgame.cpu"
+  for round in $(seq "$idle_rounds"); do
+    for program in floor game; do
+      case $program in
+        floor) exe=$windows_bin/sdl_floor.exe args=(--idle) ;;
+        game) exe=$windows_bin/quendrel.exe args=() ;;
+      esac
+      note "under Wine, the $program idle for 10 s (round $round of $idle_rounds)"
+      (cd "$tmp/elsewhere" && exec wine "$exe" "${args[@]}") >"$tmp/w$program.out" 2>"$tmp/w$program.err" &
+      running=$!
+      pids+=("$running")
+      wait_window "$running" "the $program under Wine"
+      sleep 2
+      idle_cpu "$running" >>"$tmp/w$program.cpu"
+      kill -TERM "$running" 2>/dev/null || true
+      wait "$running" 2>/dev/null || true
+      wineserver -k 2>/dev/null || true
+      wineserver -w
+    done
+  done
+  note "  under Wine, floor: $(tr '\n' ' ' <"$tmp/wfloor.cpu")% / game: $(tr '\n' ' ' <"$tmp/wgame.cpu")%"
+  wfloor_cpu=$(median <"$tmp/wfloor.cpu")
+  wcpu=$(median <"$tmp/wgame.cpu")
+  row "Windows: CPU idle on the title under Wine, 10 s, median of $idle_rounds" \
+    "<= 1.3 x the present-only floor exe ($(pct "$wfloor_cpu"); Linux window: $(pct "$cpu"))" \
+    "$(pct "$wcpu") = $(ratio "$wcpu" "$wfloor_cpu") x" "$(holds "$wcpu <= 1.3 * $wfloor_cpu")"
+else
+  note "no Windows build in $windows_bin, or no Wine (make windows): the Windows rows are left out"
+fi
+
 # ---- print ----------------------------------------------------------------------------------
 echo
 echo "Quendrel budgets on $(uname -m), $cores cores, medians of $runs runs"
