@@ -19,11 +19,11 @@ class BandSink {
   virtual void Show() = 0;  // the frame's last band is handed: its present
 };
 
-// x11_bands.cpp: a sink for the window's X window, null where there is none (not on an X
-// server, a pixel layout it cannot take, a failure), the colour bytes where the game keeps
-// them (0, 8 or 16). The caller owns it.
-BandSink* MakeX11Bands(SDL_Window* window, int red, int green, int blue);
-// False once the X server has refused a band to any sink.
-bool X11BandsRefused();
+// window_system.cpp: a sink for the window itself, null where its window system has none
+// (not an X server, a pixel layout it cannot take, a failure), the colour bytes where the
+// game keeps them (0, 8 or 16). The caller owns it.
+BandSink* MakeWindowBands(SDL_Window* window, int red, int green, int blue);
+// True once the window system has refused a band to any sink.
+bool WindowBandsRefused();
 
 }  // namespace sdl

@@ -11,8 +11,8 @@ namespace sdl {
 // The display went away: one line "quendrel: lost the display: WHY" on standard error and
 // exit status 1, touching nothing of the display on the way out.
 [[noreturn]] void LoseDisplay(const std::string& why);
-// x11_connection.cpp: where the display is an X server, a connection that breaks ends the
-// game by LoseDisplay. Called once SDL's video is up.
+// window_system.cpp: where the window system watches its connection (an X server), one
+// that breaks ends the game by LoseDisplay. Called once SDL's video is up.
 void WatchDisplayConnection();
 // Whether the window system may have sent something since SDL last took its events in: on
 // an X server, whether its connection has anything to read; true anywhere else.

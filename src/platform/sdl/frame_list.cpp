@@ -318,9 +318,9 @@ BandSink* WindowBands() {
     bandsTried = true;
     bandsFor = display.generation;
     const ScreenLayout layout = OwnScaling();
-    if (display.window && layout.own) windowBands = MakeX11Bands(display.window, layout.red, layout.green, layout.blue);
+    if (display.window && layout.own) windowBands = MakeWindowBands(display.window, layout.red, layout.green, layout.blue);
   }
-  return windowBands && !X11BandsRefused() ? windowBands : nullptr;
+  return windowBands && !WindowBandsRefused() ? windowBands : nullptr;
 }
 
 BandSink* Sink() { return testSink ? testSink : WindowBands(); }

@@ -124,9 +124,9 @@ bool looked = false;
 // ever on a failed connection that still has events queued.
 void PumpWindowSystem() {
   std::string why;
-  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  if (WindowSystemConnectionLost(display.window, why)) LoseDisplay(why);
   SDL_PumpEvents();
-  if (WaylandConnectionLost(display.window, why)) LoseDisplay(why);
+  if (WindowSystemConnectionLost(display.window, why)) LoseDisplay(why);
 }
 
 // Every query takes in all that the window system has waiting. A frame asks several times

@@ -139,12 +139,14 @@ void PaceFrames(bool paced);
 // probe times the gaps between them. None in the game.
 using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
-// gpu_probe.cpp: false where no graphics hardware could draw in the window, told without
-// loading a graphics driver.
+// window_system.cpp, asking the window system's folder (window_system.h): false where no
+// graphics hardware could draw in the window, told without loading a graphics driver.
 bool HardwareMayDraw(SDL_Window* window);
-// black_window.cpp: true where the window system now paints the window black itself
-// (its background), at once and whenever it is uncovered.
+// True where the window system now paints the window black itself (its background), at
+// once and whenever it is uncovered.
 bool PaintsItsOwnBlack(SDL_Window* window);
+// Whether the window system has closed its end of the game's connection, and why.
+bool WindowSystemConnectionLost(SDL_Window* window, std::string& why);
 // window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
@@ -160,9 +162,6 @@ bool StartVideo();
 // error_box.cpp: the error message box, until the player closes it or the game is asked
 // to end.
 void ShowErrorBox(const std::string& what, SDL_Window* parent);
-
-// wayland_connection.cpp
-bool WaylandConnectionLost(SDL_Window* window, std::string& why);
 
 // clock.cpp: monotonic milliseconds, and sleeping until such a time.
 int64_t NowMs();

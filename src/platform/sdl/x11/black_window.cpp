@@ -1,16 +1,12 @@
-// A window that the window system paints black itself: a new or uncovered window then shows
-// black without the game handing it a single pixel. Apart from the rest of the backend:
-// SDL's window-system header brings Xlib's names along.
+// A window that the X server paints black itself: a new or uncovered window then shows
+// black without the game handing it a single pixel.
 #include "x11_window.h"
 
 namespace sdl {
 
-bool PaintsItsOwnBlack(SDL_Window* window);  // declared in sdl_backend.h
-
-// On an X server: the window's background becomes the screen's black, and the server
-// paints the window with it at once. Elsewhere, false: the window shows what it is handed.
-bool PaintsItsOwnBlack(SDL_Window* window) {
-#if QUENDREL_X11
+// The window's background becomes the screen's black, and the server paints the window
+// with it at once.
+bool x11::PaintsItsOwnBlack(SDL_Window* window) {
   X11Window x;
   if (!X11WindowOf(window, x)) return false;
   auto screen = XlibFunction<int (*)(::Display*)>("XDefaultScreen");
@@ -23,10 +19,6 @@ bool PaintsItsOwnBlack(SDL_Window* window) {
   clear(x.connection, x.window);
   flush(x.connection);
   return true;
-#else
-  (void)window;
-  return false;
-#endif
 }
 
 }  // namespace sdl

@@ -1,11 +1,10 @@
 // The bands of a frame handed straight to the game's X window (XPutImage): the window's
 // pixels then live in the X server alone. Apart from the rest of the backend: SDL's
 // window-system header brings Xlib's names along.
+#include <memory>
+
 #include "band_sink.h"
 #include "x11_window.h"
-
-#if QUENDREL_X11
-#include <memory>
 
 namespace sdl {
 
@@ -105,20 +104,11 @@ bool X11Bands::refused = false;
 
 }  // namespace
 
-BandSink* MakeX11Bands(SDL_Window* window, int red, int green, int blue) {
+BandSink* x11::MakeBands(SDL_Window* window, int red, int green, int blue) {
   auto made = std::make_unique<X11Bands>();
   return made->Open(window, red, green, blue) ? made.release() : nullptr;
 }
 
-bool X11BandsRefused() { return X11Bands::refused; }
+bool x11::BandsRefused() { return X11Bands::refused; }
 
 }  // namespace sdl
-
-#else
-
-namespace sdl {
-BandSink* MakeX11Bands(SDL_Window*, int, int, int) { return nullptr; }
-bool X11BandsRefused() { return false; }
-}  // namespace sdl
-
-#endif

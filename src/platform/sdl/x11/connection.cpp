@@ -6,7 +6,6 @@
 #include "display_loss.h"
 #include "x11_window.h"
 
-#if QUENDREL_X11
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -50,9 +49,7 @@ bool X11WindowOf(SDL_Window* window, X11Window& out) {
   return true;
 }
 
-void WatchDisplayConnection() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
+void x11::WatchConnection() {
   using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
   auto setHandler = XlibFunction<SetHandler>("XSetIOErrorHandler");
   displayName = XlibFunction<DisplayName>("XDisplayString");
@@ -63,8 +60,8 @@ void WatchDisplayConnection() {
 namespace {
 
 // One poll of the connection's socket, no request to the server: the events Xlib has read
-// and not handed on, or bytes the server sends within `waitMs`. Off X, every call has news,
-// after the wait.
+// and not handed on, or bytes the server sends within `waitMs`. Before SDL's connection is
+// known, every call has news, after the wait.
 bool NewsWithin(SDL_Window* window, int waitMs) {
   if (X11Window x; eventsQueued && !connection && X11WindowOf(window, x)) connection = x.connection;
   if (!eventsQueued || !connection) {
@@ -78,20 +75,8 @@ bool NewsWithin(SDL_Window* window, int waitMs) {
 
 }  // namespace
 
-bool WindowSystemHasNews(SDL_Window* window) { return NewsWithin(window, 0); }
+bool x11::HasNews(SDL_Window* window) { return NewsWithin(window, 0); }
 
-void AwaitWindowSystem(SDL_Window* window, int waitMs) { NewsWithin(window, waitMs); }
+void x11::AwaitNews(SDL_Window* window, int waitMs) { NewsWithin(window, waitMs); }
 
 }  // namespace sdl
-
-#else
-
-namespace sdl {
-void WatchDisplayConnection() {}
-bool WindowSystemHasNews(SDL_Window*) { return true; }
-void AwaitWindowSystem(SDL_Window*, int waitMs) {
-  if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
-}
-}  // namespace sdl
-
-#endif

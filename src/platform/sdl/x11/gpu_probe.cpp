@@ -1,20 +1,16 @@
 // Whether graphics hardware could draw in the window at all, asked without loading any
-// OpenGL driver. Apart from the rest of the backend: SDL's window-system header brings
-// Xlib's names along.
+// OpenGL driver.
 #include <initializer_list>
 
 #include "x11_window.h"
 
 namespace sdl {
 
-bool HardwareMayDraw(SDL_Window* window);  // declared in sdl_backend.h, which Xlib's names clash with
-
 // An X server offers direct rendering to a graphics driver through DRI3 or DRI2 (NVIDIA's
 // own driver through NV-GLX). Without any of them an OpenGL renderer could only draw on the
 // processor (Mesa's llvmpipe), and Mesa, once loaded to find that out, keeps its threads
 // and its memory for the rest of the run: such a server is not asked at all.
-bool HardwareMayDraw(SDL_Window* window) {
-#if QUENDREL_X11
+bool x11::HardwareMayDraw(SDL_Window* window) {
   X11Window x;
   if (!X11WindowOf(window, x)) return true;
   using QueryExtension = int (*)(::Display*, const char*, int*, int*, int*);
@@ -25,10 +21,6 @@ bool HardwareMayDraw(SDL_Window* window) {
     if (query(x.connection, extension, &opcode, &event, &error)) return true;
   }
   return false;
-#else
-  (void)window;
-  return true;
-#endif
 }
 
 }  // namespace sdl

@@ -1,17 +1,16 @@
-// Whether the Wayland compositor has closed its end of the game's connection. Apart from
-// the rest of the backend: SDL's window-system header brings Xlib's names along.
+// A Wayland compositor as the game's window system: SDL's "wayland" video driver, and
+// whether the compositor has closed its end of the game's connection. Apart from the rest of
+// the backend: SDL's window-system header brings Xlib's names along.
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
 
-#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
-#include <dlfcn.h>
-#endif
+#include "window_system.h"
 
 namespace sdl {
 
-#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
 namespace {
 
 using GetError = int (*)(struct wl_display*);
@@ -39,24 +38,30 @@ bool Find(SDL_Window* window) {
   return true;
 }
 
-}  // namespace
-#endif
-
 // The compositor closing the connection reaches SDL as a quit request, the same as SIGINT
 // or SIGTERM, or with window decorations drawn by libdecor not at all (SDL then goes on
 // dispatching a dead connection): only the connection's own error tells.
-bool WaylandConnectionLost(SDL_Window* window, std::string& why) {
-#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+bool ConnectionLost(SDL_Window* window, std::string& why) {
   if (!connection.display && !Find(window)) return false;
   const int error = connection.getError(connection.display);
   if (error == 0) return false;
   why = std::string("the Wayland compositor closed the connection (") + std::strerror(error) + ")";
   return true;
-#else
-  (void)window;
-  (void)why;
-  return false;
-#endif
 }
+
+}  // namespace
+
+extern const WindowSystem waylandSystem;
+const WindowSystem waylandSystem{
+    .driver = "wayland",
+    .watchConnection = nullptr,
+    .hasNews = nullptr,
+    .awaitNews = nullptr,
+    .connectionLost = ConnectionLost,
+    .paintsItsOwnBlack = nullptr,
+    .hardwareMayDraw = nullptr,
+    .makeBands = nullptr,
+    .bandsRefused = nullptr,
+};
 
 }  // namespace sdl

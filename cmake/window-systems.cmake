@@ -1,0 +1,25 @@
+# The window systems that SDL may show the game's window on, each in a folder of the SDL
+# backend (src/platform/sdl/NAME/, which defines sdl::NAMESystem): the folders' sources join
+# the backend, and generated/window_systems.cpp lists them for sdl::CurrentWindowSystem.
+function(quendrel_window_systems target)
+  set(declarations "")
+  set(entries "")
+  foreach(system ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/sdl/${system}/*.cpp)
+    target_sources(${target} PRIVATE ${sources})
+    string(APPEND declarations "extern const WindowSystem ${system}System;\n")
+    string(APPEND entries "&${system}System, ")
+  endforeach()
+  set(list ${CMAKE_BINARY_DIR}/generated/window_systems.cpp)
+  file(CONFIGURE OUTPUT ${list} CONTENT "// Written by cmake/window-systems.cmake: the window systems of this build.
+#include \"window_system.h\"
+
+namespace sdl {
+
+${declarations}
+const WindowSystem* const windowSystems[] = {${entries}nullptr};
+
+}  // namespace sdl
+")
+  target_sources(${target} PRIVATE ${list})
+endfunction()

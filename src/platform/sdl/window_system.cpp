@@ -1,0 +1,65 @@
+// The window system SDL's video runs on, and what the backend asks of it: the hook of its
+// folder where it has one, what any window does where it has not.
+#include "window_system.h"
+
+#include <cstring>
+
+#include "display_loss.h"
+#include "sdl_backend.h"
+
+namespace sdl {
+
+const WindowSystem* CurrentWindowSystem() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return nullptr;
+  for (const WindowSystem* const* system = windowSystems; *system; ++system) {
+    if (std::strcmp((*system)->driver, driver) == 0) return *system;
+  }
+  return nullptr;
+}
+
+void WatchDisplayConnection() {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (system && system->watchConnection) system->watchConnection();
+}
+
+bool WindowSystemHasNews(SDL_Window* window) {
+  const WindowSystem* system = CurrentWindowSystem();
+  return !system || !system->hasNews || system->hasNews(window);
+}
+
+void AwaitWindowSystem(SDL_Window* window, int waitMs) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (system && system->awaitNews) {
+    system->awaitNews(window, waitMs);
+  } else if (waitMs > 0) {
+    SDL_Delay(static_cast<Uint32>(waitMs));
+  }
+}
+
+bool WindowSystemConnectionLost(SDL_Window* window, std::string& why) {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->connectionLost && system->connectionLost(window, why);
+}
+
+bool PaintsItsOwnBlack(SDL_Window* window) {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->paintsItsOwnBlack && system->paintsItsOwnBlack(window);
+}
+
+bool HardwareMayDraw(SDL_Window* window) {
+  const WindowSystem* system = CurrentWindowSystem();
+  return !system || !system->hardwareMayDraw || system->hardwareMayDraw(window);
+}
+
+BandSink* MakeWindowBands(SDL_Window* window, int red, int green, int blue) {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->makeBands ? system->makeBands(window, red, green, blue) : nullptr;
+}
+
+bool WindowBandsRefused() {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->bandsRefused && system->bandsRefused();
+}
+
+}  // namespace sdl

@@ -1,0 +1,50 @@
+// What one window system does beside what SDL does alike on all of them. Each system's
+// folder (x11/, wayland/) gives one of these, and the build lists the folders it takes in
+// `windowSystems` (window_systems.cpp, which CMake writes): a folder left out of the build
+// leaves the rest building. Any hook may be null: the system has nothing of its own there,
+// and the backend does what it does on a system it has no folder for (Windows, the page,
+// SDL's offscreen driver).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "band_sink.h"
+
+namespace sdl {
+
+struct WindowSystem {
+  // SDL's name for its video driver, as SDL_GetCurrentVideoDriver gives it.
+  const char* driver = nullptr;
+  // Once SDL's video is up: a connection that breaks from then on ends the game by
+  // LoseDisplay, with a line of the game's own.
+  void (*watchConnection)() = nullptr;
+  // Whether the system may have sent something since SDL last took its events in, asked
+  // without a round trip; null: it always may.
+  bool (*hasNews)(SDL_Window* window) = nullptr;
+  // Waits until the system sends something or `waitMs` have passed; null: the whole wait.
+  void (*awaitNews)(SDL_Window* window, int waitMs) = nullptr;
+  // Whether the system has closed its end of the game's connection, and why, where that
+  // reaches SDL as nothing or as a plain quit.
+  bool (*connectionLost)(SDL_Window* window, std::string& why) = nullptr;
+  // Has the system paint the window black itself, at once and whenever it is uncovered;
+  // false where it cannot.
+  bool (*paintsItsOwnBlack)(SDL_Window* window) = nullptr;
+  // False where no graphics hardware could draw in the window, told without loading a
+  // graphics driver.
+  bool (*hardwareMayDraw)(SDL_Window* window) = nullptr;
+  // A sink that hands the frame's bands straight to the window (null: none), the colour
+  // bytes where the game keeps them; the caller owns it.
+  BandSink* (*makeBands)(SDL_Window* window, int red, int green, int blue) = nullptr;
+  // True once the system has refused a band to any sink.
+  bool (*bandsRefused)() = nullptr;
+};
+
+// The window systems the build has folders for, ending in null.
+extern const WindowSystem* const windowSystems[];
+
+// The window system of SDL's video driver now, null where the build has no folder for it.
+const WindowSystem* CurrentWindowSystem();
+
+}  // namespace sdl

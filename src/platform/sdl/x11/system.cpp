@@ -1,0 +1,20 @@
+// The X server as the game's window system: SDL's "x11" video driver.
+#include "window_system.h"
+#include "x11_window.h"
+
+namespace sdl {
+
+extern const WindowSystem x11System;
+const WindowSystem x11System{
+    .driver = "x11",
+    .watchConnection = x11::WatchConnection,
+    .hasNews = x11::HasNews,
+    .awaitNews = x11::AwaitNews,
+    .connectionLost = nullptr,
+    .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
+    .hardwareMayDraw = x11::HardwareMayDraw,
+    .makeBands = x11::MakeBands,
+    .bandsRefused = x11::BandsRefused,
+};
+
+}  // namespace sdl

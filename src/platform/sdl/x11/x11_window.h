@@ -1,0 +1,47 @@
+// What the X11 folder asks of an X server itself, beside SDL: the connection and window SDL
+// made for a game window, and the functions of the copy of Xlib that SDL has loaded (the game
+// does not link Xlib); and the X server's hooks of the window system (x11/system.cpp). For the
+// folder's own files: SDL's window-system header brings Xlib's names along, which clash with
+// the rest of the backend's.
+#pragma once
+
+#include <SDL_syswm.h>
+
+#include <string>
+
+#include "band_sink.h"
+
+namespace sdl {
+
+struct X11Window {
+  ::Display* connection = nullptr;
+  ::Window window = 0;
+};
+
+// False where the window is not on an X server.
+bool X11WindowOf(SDL_Window* window, X11Window& out);
+
+// The function of that name in SDL's Xlib, null where SDL has loaded none.
+void* XlibSymbol(const char* name);
+template <typename Function>
+Function XlibFunction(const char* name) {
+  return reinterpret_cast<Function>(XlibSymbol(name));
+}
+
+namespace x11 {
+
+// connection.cpp
+void WatchConnection();
+bool HasNews(SDL_Window* window);
+void AwaitNews(SDL_Window* window, int waitMs);
+// black_window.cpp
+bool PaintsItsOwnBlack(SDL_Window* window);
+// gpu_probe.cpp
+bool HardwareMayDraw(SDL_Window* window);
+// bands.cpp
+BandSink* MakeBands(SDL_Window* window, int red, int green, int blue);
+bool BandsRefused();
+
+}  // namespace x11
+
+}  // namespace sdl
