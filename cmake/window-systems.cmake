@@ -1,11 +1,16 @@
 # The window systems that SDL may show the game's window on, each in a folder of the SDL
 # backend (src/platform/sdl/NAME/, which defines sdl::NAMESystem): the folders' sources join
-# the backend, and generated/window_systems.cpp lists them for sdl::CurrentWindowSystem.
+# the backend, each taking the place of the shared file of its name where there is one, and
+# generated/window_systems.cpp lists them for sdl::CurrentWindowSystem.
 function(quendrel_window_systems target)
   set(declarations "")
   set(entries "")
   foreach(system ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/sdl/${system}/*.cpp)
+    foreach(source ${sources})
+      get_filename_component(name ${source} NAME)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/sdl/${name} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
     target_sources(${target} PRIVATE ${sources})
     string(APPEND declarations "extern const WindowSystem ${system}System;\n")
     string(APPEND entries "&${system}System, ")

@@ -14,14 +14,6 @@
 #include "platform.h"
 #include "sdl_backend.h"
 
-// In a web page the page makes the frame fullscreen and the browser scales it: the canvas is
-// drawn the same way in the window and in fullscreen, and the page's refreshes pace it.
-#ifdef __EMSCRIPTEN__
-#include "web/page.h"
-constexpr bool inPage = true;
-#else
-constexpr bool inPage = false;
-#endif
 
 namespace sdl {
 Display display;
@@ -62,7 +54,9 @@ bool KeepsItsWindow() {
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
-  if (fullscreen && !inPage) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // In a web page the page makes the frame fullscreen and the browser scales it: the canvas
+  // is drawn the same way in the window and in fullscreen.
+  if (fullscreen && !sdl::CanvasInPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
   // Fullscreen is made at the monitor's size from the start: a window made at the frame's
@@ -137,7 +131,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
   // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
   if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   const std::vector<int> drivers = DriverRenderers();
-  if (fullscreen && !inPage && sdl::HardwareMayDraw(window)) {
+  if (fullscreen && !sdl::CanvasInPage() && sdl::HardwareMayDraw(window)) {
     for (int driver : drivers) {
       SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
       if (renderer && !DrawsOnProcessor(renderer)) return renderer;
@@ -174,11 +168,12 @@ bool WaitsForBlank(SDL_Renderer* renderer) {
   return real;
 }
 
-// A fullscreen display first tries pacing by the vertical blank; a window never does.
+// A fullscreen display first tries pacing by the vertical blank; a window never does, nor
+// does a page, whose refreshes pace it.
 void StartPacing(int rate) {
   display.schedule = FrameSchedule(rate);
   display.probe = VsyncProbe(rate);
-  if (display.fullscreen && !inPage && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
+  if (display.fullscreen && !sdl::CanvasInPage() && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
 }
 
 // The frame is drawn before any wait, so that at the deadline only its present is left.
@@ -336,9 +331,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
   sdl::LookAgain();
-#ifdef __EMSCRIPTEN__
-  sdl::page::DisplayOpened(fullscreen);
-#endif
+  sdl::TellDisplayOpened(fullscreen);
   return true;
 }
 

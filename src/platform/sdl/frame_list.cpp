@@ -441,13 +441,7 @@ ScreenLayout OwnScaling() {
   madeFor = display.generation;
   layout = ScreenLayout{};
   // In a page the browser scales the canvas; the frame is drawn as SDL draws it.
-  const bool inPage =
-#ifdef __EMSCRIPTEN__
-      true;
-#else
-      false;
-#endif
-  if (inPage || !display.renderer || !display.retained) return layout;
+  if (CanvasInPage() || !display.renderer || !display.retained) return layout;
   const Uint32 format = SDL_GetWindowPixelFormat(display.window);
   int bits = 0;
   Uint32 red = 0, green = 0, blue = 0, alpha = 0;

@@ -10,13 +10,11 @@
 
 #include "platform.h"
 #include "sdl_backend.h"
+#include "window_system.h"
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-#ifdef __EMSCRIPTEN__
-#include "web/page.h"
 #endif
 
 namespace {
@@ -55,19 +53,6 @@ bool Invisible(const char* driver) {
   return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
-// A message box waits until someone presses its button (Return does, as the end-to-end
-// tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
-// without a window system there is no box at all: the line on standard error is then the
-// whole report.
-// A web page has no box that waits: the page shows the line itself.
-bool MessageBoxCanShow() {
-#ifdef __EMSCRIPTEN__
-  return false;
-#else
-  return sdl::StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
-#endif
-}
-
 // Where no window system answers, SDL falls back on a display that no one sees, and the
 // game would run on unseen; that display is taken only when asked for by name.
 bool BringVideoUp() {
@@ -77,14 +62,7 @@ bool BringVideoUp() {
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return std::string(hint ? hint : "");
   }();
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  // Without a session folder the Wayland client library can find no compositor, and says
-  // so on standard error each time SDL looks: SDL looks only for the others then.
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  if (asked.empty() && !SDL_getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/')) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
-  }
-#endif
+  sdl::PrepareVideo(asked);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (Invisible(driver) && !SDL_strcasestr(asked.c_str(), driver)) {
@@ -99,8 +77,8 @@ bool BringVideoUp() {
 }
 
 // SDL's video comes up on a thread of its own while the game loads its pictures and
-// sounds, which call nothing of SDL; the first use of video waits for it. On Linux only,
-// where SDL's X11 and Wayland drivers may be started off the main thread.
+// sounds, which call nothing of SDL; the first use of video waits for it. Only where the
+// build's window systems may all be started off the main thread (X11 and Wayland may).
 struct EarlyVideo {
   std::thread thread;
   bool started = false;
@@ -109,7 +87,7 @@ struct EarlyVideo {
 EarlyVideo earlyVideo;
 
 void StartVideoEarly() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (!sdl::VideoMayStartOffMainThread()) return;
   try {
     earlyVideo.thread = std::thread([] {
       earlyVideo.started = BringVideoUp();
@@ -118,7 +96,6 @@ void StartVideoEarly() {
   } catch (const std::system_error&) {
     // No thread to be had: video comes up when it is first used.
   }
-#endif
 }
 
 // Whether video was brought up early and how that went (SDL's error then says why not).
@@ -161,19 +138,13 @@ void ShutDown() {
   }
 }
 
-[[noreturn]] void Leave(int status) {
-#ifdef __EMSCRIPTEN__
-  sdl::page::Leave(status);
-#else
-  std::exit(status);
-#endif
-}
-
 }  // namespace
 
 namespace sdl {
 
 const std::string& AppTitle() { return appTitle; }
+
+bool VideoSeen() { return StartVideo() && !Invisible(SDL_GetCurrentVideoDriver()); }
 
 bool StartVideo() {
   if (bool started = false; EarlyVideoDone(started)) return started;
@@ -226,14 +197,14 @@ void SelectDrawingDriver(int) {}
 
 void EndProgram(int status) {
   ShutDown();
-  Leave(status);
+  sdl::LeaveProgram(status);
 }
 
 void StopWithError(const std::string& what) {
   std::fprintf(stderr, "quendrel: %s\n", what.c_str());
   std::fflush(stderr);
   SDL_Window* parent = sdl::display.window;
-  if (MessageBoxCanShow()) sdl::ShowErrorBox(what, parent);
+  if (sdl::ErrorBoxesShow()) sdl::ShowErrorBox(what, parent);
   ShutDown();
-  Leave(1);
+  sdl::LeaveProgram(1);
 }

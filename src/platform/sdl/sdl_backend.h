@@ -147,6 +147,11 @@ bool HardwareMayDraw(SDL_Window* window);
 bool PaintsItsOwnBlack(SDL_Window* window);
 // Whether the window system has closed its end of the game's connection, and why.
 bool WindowSystemConnectionLost(SDL_Window* window, std::string& why);
+// Whether the window is a canvas in a web page, which the page places, makes fullscreen
+// and scales, and whose frames the page's refreshes pace.
+bool CanvasInPage();
+// Tells the window system that a display has opened, in a window or fullscreen.
+void TellDisplayOpened(bool fullscreen);
 // window.cpp (windows/window.cpp on Windows, web/window.cpp in a page): what the window system wants before SDL's
 // video starts, and of every window the display opens.
 void PrepareWindowSystem();
@@ -159,6 +164,13 @@ const std::string& AppTitle();
 // Brings SDL's video up on a display someone can see; false (SDL's error says why) when
 // there is none.
 bool StartVideo();
+// Whether SDL's video is up on a display someone can see (not SDL's dummy or offscreen
+// driver), brought up now where it was not.
+bool VideoSeen();
+// program_end.cpp (web/program_end.cpp in a page): whether an error is shown in a message
+// box too, beside its line on standard error; and the program's end, with its exit status.
+bool ErrorBoxesShow();
+[[noreturn]] void LeaveProgram(int status);
 // error_box.cpp: the error message box, until the player closes it or the game is asked
 // to end.
 void ShowErrorBox(const std::string& what, SDL_Window* parent);

@@ -18,6 +18,20 @@ const WindowSystem* CurrentWindowSystem() {
   return nullptr;
 }
 
+void PrepareVideo(const std::string& asked) {
+  for (const WindowSystem* const* system = windowSystems; *system; ++system) {
+    if ((*system)->beforeVideo) (*system)->beforeVideo(asked);
+  }
+}
+
+bool VideoMayStartOffMainThread() {
+  if (!windowSystems[0]) return false;
+  for (const WindowSystem* const* system = windowSystems; *system; ++system) {
+    if (!(*system)->startsOffMainThread) return false;
+  }
+  return true;
+}
+
 void WatchDisplayConnection() {
   const WindowSystem* system = CurrentWindowSystem();
   if (system && system->watchConnection) system->watchConnection();
@@ -55,6 +69,16 @@ bool HardwareMayDraw(SDL_Window* window) {
 BandSink* MakeWindowBands(SDL_Window* window, int red, int green, int blue) {
   const WindowSystem* system = CurrentWindowSystem();
   return system && system->makeBands ? system->makeBands(window, red, green, blue) : nullptr;
+}
+
+bool CanvasInPage() {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->canvasInPage;
+}
+
+void TellDisplayOpened(bool fullscreen) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (system && system->displayOpened) system->displayOpened(fullscreen);
 }
 
 bool WindowBandsRefused() {

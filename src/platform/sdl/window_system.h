@@ -1,5 +1,5 @@
 // What one window system does beside what SDL does alike on all of them. Each system's
-// folder (x11/, wayland/) gives one of these, and the build lists the folders it takes in
+// folder (x11/, wayland/, web/) gives one of these, and the build lists the folders it takes in
 // `windowSystems` (window_systems.cpp, which CMake writes): a folder left out of the build
 // leaves the rest building. Any hook may be null: the system has nothing of its own there,
 // and the backend does what it does on a system it has no folder for (Windows, the page,
@@ -17,6 +17,11 @@ namespace sdl {
 struct WindowSystem {
   // SDL's name for its video driver, as SDL_GetCurrentVideoDriver gives it.
   const char* driver = nullptr;
+  // Before SDL's video starts, with the drivers the player asked SDL for (SDL_VIDEODRIVER,
+  // or nothing): may keep SDL from looking for this system where it cannot be found.
+  void (*beforeVideo)(const std::string& asked) = nullptr;
+  // SDL's video may start for this system on a thread other than the program's first.
+  bool startsOffMainThread = false;
   // Once SDL's video is up: a connection that breaks from then on ends the game by
   // LoseDisplay, with a line of the game's own.
   void (*watchConnection)() = nullptr;
@@ -39,6 +44,11 @@ struct WindowSystem {
   BandSink* (*makeBands)(SDL_Window* window, int red, int green, int blue) = nullptr;
   // True once the system has refused a band to any sink.
   bool (*bandsRefused)() = nullptr;
+  // The window is a canvas in a web page: the page places it, makes it fullscreen and scales
+  // it, and the page's refreshes pace its frames.
+  bool canvasInPage = false;
+  // Told as each display opens, in a window (false) or fullscreen (true).
+  void (*displayOpened)(bool fullscreen) = nullptr;
 };
 
 // The window systems the build has folders for, ending in null.
@@ -46,5 +56,11 @@ extern const WindowSystem* const windowSystems[];
 
 // The window system of SDL's video driver now, null where the build has no folder for it.
 const WindowSystem* CurrentWindowSystem();
+
+// Before SDL's video starts: what each of the build's window systems does then.
+void PrepareVideo(const std::string& asked);
+// Whether the build has window systems, and SDL's video may start for each of them off the
+// program's first thread.
+bool VideoMayStartOffMainThread();
 
 }  // namespace sdl

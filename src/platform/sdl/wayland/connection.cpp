@@ -1,5 +1,6 @@
-// A Wayland compositor as the game's window system: SDL's "wayland" video driver, and
-// whether the compositor has closed its end of the game's connection. Apart from the rest of
+// A Wayland compositor as the game's window system: SDL's "wayland" video driver, looked
+// for only where a compositor can be found, and whether the compositor has closed its end of
+// the game's connection. Apart from the rest of
 // the backend: SDL's window-system header brings Xlib's names along.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -49,19 +50,29 @@ bool ConnectionLost(SDL_Window* window, std::string& why) {
   return true;
 }
 
+// Without a session folder the Wayland client library can find no compositor, and says so
+// on standard error each time SDL looks: SDL looks only for the other window systems then.
+void LookElsewhereWithoutSession(const std::string& asked) {
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!asked.empty() || SDL_getenv("XDG_RUNTIME_DIR") || (wayland && wayland[0] == '/')) return;
+  std::string others;
+  for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || std::strcmp(driver, "wayland") == 0) continue;
+    if (!others.empty()) others += ',';
+    others += driver;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 }  // namespace
 
 extern const WindowSystem waylandSystem;
 const WindowSystem waylandSystem{
     .driver = "wayland",
-    .watchConnection = nullptr,
-    .hasNews = nullptr,
-    .awaitNews = nullptr,
+    .beforeVideo = LookElsewhereWithoutSession,
+    .startsOffMainThread = true,
     .connectionLost = ConnectionLost,
-    .paintsItsOwnBlack = nullptr,
-    .hardwareMayDraw = nullptr,
-    .makeBands = nullptr,
-    .bandsRefused = nullptr,
 };
 
 }  // namespace sdl

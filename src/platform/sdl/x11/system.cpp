@@ -7,10 +7,10 @@ namespace sdl {
 extern const WindowSystem x11System;
 const WindowSystem x11System{
     .driver = "x11",
+    .startsOffMainThread = true,
     .watchConnection = x11::WatchConnection,
     .hasNews = x11::HasNews,
     .awaitNews = x11::AwaitNews,
-    .connectionLost = nullptr,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
     .hardwareMayDraw = x11::HardwareMayDraw,
     .makeBands = x11::MakeBands,
