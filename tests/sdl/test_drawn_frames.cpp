@@ -2,7 +2,8 @@
 // the game's screens, drawn that way, must come out pixel for pixel as the same frame drawn
 // whole: in the window and fullscreen, crisp and smoothed, with glints coming and going,
 // the skull turning as it falls, and pictures reloaded while the last frame still shows
-// them. Runs on SDL's offscreen video driver with its software renderer.
+// them; and every pixel a frame changed must be handed over to the window system. Runs on
+// SDL's offscreen video driver, whose window pixels are the frame buffer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,66 +21,77 @@
 
 namespace {
 
-std::vector<uint32_t> Pixels() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  EXPECT_EQ(SDL_RenderReadPixels(sdl::display.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                 pixels.data(), width * 4),
-            0)
-      << SDL_GetError();
-  return pixels;
-}
-
-// All the window's pixels, the black beside the frame included.
-std::vector<uint32_t> WindowPixels() {
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl::display.window);
-  EXPECT_TRUE(surface && surface->format->BytesPerPixel == 4) << SDL_GetError();
-  if (!surface || surface->format->BytesPerPixel != 4) return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
-  for (int y = 0; y < surface->h; ++y) {
-    std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w)],
-                static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                static_cast<size_t>(surface->w) * 4);
+// The frame buffer's pixels: on SDL's offscreen driver, the window's own, the black beside
+// the frame included.
+std::vector<uint32_t> PixelsOf(const sdl::FrameBuffer& buffer) {
+  EXPECT_TRUE(buffer.pixels) << SDL_GetError();
+  std::vector<uint32_t> pixels(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height));
+  for (int y = 0; y < buffer.height; ++y) {
+    std::copy_n(buffer.pixels + static_cast<ptrdiff_t>(y) * buffer.pitch, buffer.width,
+                pixels.begin() + static_cast<ptrdiff_t>(y) * buffer.width);
   }
   return pixels;
 }
 
-// What a window system shows of the frames drawn in bands: the bands laid where they go,
-// over pixels it made up itself.
+std::vector<uint32_t> BufferPixels() { return PixelsOf(sdl::display.handOver->Buffer()); }
+
+// What the window system shows: the pixels it was handed, laid where they go over pixels it
+// made up itself, or refused. Stands between the display and its own hand-over.
 constexpr uint32_t madeUp = 0x5A3C96u;
-struct Shown final : sdl::BandSink {
+struct Shown final : sdl::HandOver {
+  std::unique_ptr<sdl::HandOver> real;
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  bool outside = false;  // a band past the window's edge
+  std::vector<PixelBox> handed;
+  bool outside = false;  // a box past the buffer's edge
+  int refusals = 0;      // hand-overs still to refuse
 
-  void Fit() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl::display.renderer, &w, &h);
-    if (w != width || h != height) Lose();
+  // The window shows what the buffer holds now: all of it was handed before.
+  explicit Shown(std::unique_ptr<sdl::HandOver> handOver) : real(std::move(handOver)) {
+    const sdl::FrameBuffer buffer = real->Buffer();
+    width = buffer.width;
+    height = buffer.height;
+    pixels = PixelsOf(buffer);
   }
-  void Lose() {  // covered and uncovered, or resized: the window system's pixels are gone
-    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
-    outside = false;
+  sdl::FrameBuffer Buffer() override {
+    const sdl::FrameBuffer buffer = real->Buffer();
+    if (buffer.width != width || buffer.height != height) Lose();
+    return buffer;
+  }
+  void Lose() {  // covered and uncovered, or resized: what the window showed is gone
+    const sdl::FrameBuffer buffer = real->Buffer();
+    width = buffer.width;
+    height = buffer.height;
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), madeUp);
   }
-  bool Take(const uint32_t* band, int pitch, const PixelBox& box) override {
+  bool Hand(const PixelBox& box) override {
+    handed.push_back(box);
+    if (refusals > 0) {
+      --refusals;
+      return false;
+    }
     if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height || box.left >= box.right ||
         box.top >= box.bottom) {
       outside = true;
-      return true;
+      return real->Hand(box);
     }
-    for (int y = box.top; y < box.bottom; ++y)
-      for (int x = box.left; x < box.right; ++x) {
-        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-            band[static_cast<size_t>(y - box.top) * static_cast<size_t>(pitch) + static_cast<size_t>(x - box.left)];
-      }
-    return true;
+    const sdl::FrameBuffer buffer = real->Buffer();
+    for (int y = box.top; y < box.bottom; ++y) {
+      std::copy(buffer.pixels + static_cast<ptrdiff_t>(y) * buffer.pitch + box.left,
+                buffer.pixels + static_cast<ptrdiff_t>(y) * buffer.pitch + box.right,
+                pixels.begin() + static_cast<ptrdiff_t>(y) * width + box.left);
+    }
+    return real->Hand(box);
   }
-  void Show() override {}
 };
-// While a test draws in bands: where they go.
-Shown* bands = nullptr;
+
+// The open display's frames go through a Shown of their own from here on.
+Shown* Watch() {
+  auto shown = std::make_unique<Shown>(std::move(sdl::display.handOver));
+  Shown* watching = shown.get();
+  sdl::display.handOver = std::move(shown);
+  return watching;
+}
 
 void Uncover() {
   SDL_Event uncovered{};
@@ -89,39 +101,39 @@ void Uncover() {
   SDL_PushEvent(&uncovered);
 }
 
-// Runs the frames; after each, the window's pixels as drawn (or, in bands, as the window
-// system shows the bands) are set beside the same frame drawn whole into the window's pixels.
+// The window keeps no alpha.
+bool SameColours(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](uint32_t x, uint32_t y) { return ((x ^ y) & 0xFFFFFFu) == 0; });
+}
+
+// Runs the frames; after each, what the window system shows must be what the buffer holds
+// (every pixel the frame changed was handed over), and the buffer must hold the same frame
+// drawn whole.
 void ExpectFramesDrawnWhole(int frames, const std::string& what, void (*each)(int frame)) {
-  int differing = 0, first = -1;
+  Shown* shown = Watch();
+  int differing = 0, first = -1, unhanded = 0, firstUnhanded = -1;
   for (int frame = 0; frame < frames; ++frame) {
     if (each) each(frame);
-    if (bands) {
-      bands->Fit();
-      // Now and then the window is covered and uncovered, and loses what it showed.
-      if (frame % 97 == 50) {
-        bands->Lose();
-        Uncover();
-      }
+    // Now and then the window is covered and uncovered, and loses what it showed.
+    if (frame % 97 == 50) {
+      shown->Lose();
+      Uncover();
     }
     ASSERT_TRUE(RunFrame());
-    std::vector<uint32_t> drawn;
-    if (bands) {
-      ASSERT_FALSE(bands->outside) << what << ": a band past the window's edge at frame " << frame;
-    } else {
-      drawn = Pixels();
+    ASSERT_FALSE(shown->outside) << what << ": a box past the window's edge handed at frame " << frame;
+    const std::vector<uint32_t> drawn = BufferPixels();
+    if (!SameColours(shown->pixels, drawn)) {
+      ++unhanded;
+      if (firstUnhanded < 0) firstUnhanded = frame;
     }
     sdl::DrawShownWhole();
-    const std::vector<uint32_t> whole = bands ? WindowPixels() : Pixels();
-    // The window keeps no alpha.
-    const bool same = !bands ? drawn == whole
-                             : whole.size() == bands->pixels.size() &&
-                                   std::equal(whole.begin(), whole.end(), bands->pixels.begin(),
-                                              [](uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFFu) == 0; });
-    if (!same) {
+    if (!SameColours(drawn, BufferPixels())) {
       ++differing;
       if (first < 0) first = frame;
     }
   }
+  EXPECT_EQ(unhanded, 0) << what << ": pixels changed and not handed over, first at frame " << firstUnhanded;
   EXPECT_EQ(differing, 0) << what << ": first at frame " << first;
 }
 
@@ -167,7 +179,6 @@ void Screens(const std::string& where) {
 }
 
 TEST(DrawnFrames, MatchTheSameFramesDrawnWhole) {
-  ASSERT_TRUE(sdl::display.retained) << "the software renderer should keep its frames";
   Screens("window, crisp");
   game.smoothImages = 1;
   LoadImages(1);
@@ -190,10 +201,9 @@ TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
     game.smoothImages = screen.smoothed ? 1 : 0;
     LoadImages(game.smoothImages);
     SDL_SetWindowSize(sdl::display.window, screen.width, screen.height);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
-    ASSERT_EQ(width, screen.width);
-    ASSERT_EQ(height, screen.height);
+    const sdl::FrameBuffer buffer = sdl::display.handOver->Buffer();
+    ASSERT_EQ(buffer.width, screen.width);
+    ASSERT_EQ(buffer.height, screen.height);
     Screens(std::to_string(screen.width) + " x " + std::to_string(screen.height) +
             (screen.smoothed ? ", smoothed" : ", crisp"));
   }
@@ -210,70 +220,54 @@ TEST(DrawnFrames, MatchAfterBlackFramesHandedAsNothing) {
   for (const bool fullscreen : {true, false}) {
     ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
     ClearScreen();
-    sdl::ClearUnhanded(false);
-    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the window's pixels are not cleared yet";
+    sdl::display.frames.ClearUnhanded(false, sdl::display.handOver->Buffer());
+    EXPECT_FALSE(sdl::display.frames.ShowsOwnBlack()) << "the window's pixels are not cleared yet";
     ClearScreen();
-    sdl::ClearUnhanded(true);
+    sdl::display.frames.ClearUnhanded(true, sdl::display.handOver->Buffer());
     SDL_Event uncovered{};
     uncovered.type = SDL_WINDOWEVENT;
     uncovered.window.windowID = sdl::display.windowId;
     uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&uncovered);
-    EXPECT_TRUE(sdl::ShowsOwnBlack());
+    EXPECT_TRUE(sdl::display.frames.ShowsOwnBlack());
     ExpectFramesDrawnWhole(60, fullscreen ? "fullscreen after its black frames" : "window after its black frames",
                            TitleGlints);
-    EXPECT_FALSE(sdl::ShowsOwnBlack()) << "the title was drawn";
+    EXPECT_FALSE(sdl::display.frames.ShowsOwnBlack()) << "the title was drawn";
   }
 }
 
-// Drawn in bands (as fullscreen is on an X server), each frame's changed box or the whole
-// frame after the window lost its pixels is drawn band by band, every draw clipped to each
-// band (the pictures the backend turns itself included): what the window system then shows
-// must be the same frame drawn whole, in the window's pixels, pixel for pixel.
-TEST(DrawnFrames, FramesDrawnInBandsMatchTheSameFramesDrawnWhole) {
-  struct Case {
-    int width, height;
-    bool smoothed;
-    int rows;  // a band's (0: as in the game)
-  };
+// A hand-over the window system refuses leaves the window showing anything: the next frame
+// is handed over whole, and from then on each frame's box again.
+TEST(DrawnFrames, AHandOverRefusedIsFollowedByTheWholeFrame) {
   ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
-  const sdl::ScreenLayout layout = sdl::OwnScaling();
-  ASSERT_TRUE(layout.own);
-  ASSERT_EQ(layout.red, 16) << "the test reads the window's pixels with red at 16";
-  ASSERT_EQ(layout.blue, 0);
-  Shown shown;
-  bands = &shown;
-  for (const Case& c : {Case{640, 480, false, 5}, Case{1920, 1080, false, 7}, Case{3840, 2160, true, 0}}) {
-    game.smoothImages = c.smoothed ? 1 : 0;
-    LoadImages(game.smoothImages);
-    SDL_SetWindowSize(sdl::display.window, c.width, c.height);
-    sdl::DrawInBands(&shown, c.rows);
-    ASSERT_TRUE(RunFrame());  // the first frame after the change may go SDL's way
-    shown.Lose();
-    Uncover();
-    Screens(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.smoothed ? ", smoothed" : ", crisp") +
-            ", bands of " + std::to_string(c.rows) + " rows");
-  }
-  // A new display's black frames hand nothing over: the window shows its own black, and
-  // the frames after them draw only their boxes over it.
-  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
-  SDL_SetWindowSize(sdl::display.window, 1920, 1080);
-  SDL_PumpEvents();
-  sdl::DrawInBands(&shown, 0);
-  shown.Lose();
-  std::fill(shown.pixels.begin(), shown.pixels.end(), 0u);
-  ClearScreen();
-  sdl::ClearUnhanded(false);
-  ClearScreen();
-  sdl::ClearUnhanded(true);
-  EXPECT_TRUE(sdl::ShowsOwnBlack());
   ShowTitle();
-  ExpectFramesDrawnWhole(60, "bands after the black frames", TitleGlints);
-  sdl::DrawInBands(nullptr);
-  bands = nullptr;
-  game.smoothImages = 0;
-  LoadImages(0);
-  ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0)) << DisplayError();
+  Shown* shown = Watch();
+  shown->refusals = 1;
+  int refusedAt = -1;
+  for (int frame = 0; frame < 200 && (refusedAt < 0 || frame <= refusedAt + 20); ++frame) {
+    TitleGlints(frame);
+    const size_t handedBefore = shown->handed.size();
+    ASSERT_TRUE(RunFrame());
+    if (refusedAt < 0 && shown->refusals == 0) {
+      refusedAt = frame;
+      shown->Lose();  // what the window showed of the refused frame is anyone's guess
+      continue;
+    }
+    if (refusedAt < 0) continue;
+    if (frame == refusedAt + 1) {
+      ASSERT_EQ(shown->handed.size(), handedBefore + 1) << "the frame after the refusal hands nothing";
+      const PixelBox& box = shown->handed.back();
+      EXPECT_EQ(box.left, 0);
+      EXPECT_EQ(box.top, 0);
+      EXPECT_EQ(box.right, shown->width);
+      EXPECT_EQ(box.bottom, shown->height);
+    }
+    EXPECT_TRUE(SameColours(shown->pixels, BufferPixels())) << "frame " << frame;
+  }
+  ASSERT_GE(refusedAt, 0) << "no frame handed anything over";
+  const PixelBox& last = shown->handed.back();
+  EXPECT_LT((last.right - last.left) * (last.bottom - last.top), shown->width * shown->height)
+      << "the frames after it hand their boxes again";
 }
 
 TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {
@@ -292,7 +286,6 @@ TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   testing::InitGoogleTest(&argc, argv);
   StartPlatform(argc, argv);

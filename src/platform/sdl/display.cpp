@@ -1,19 +1,9 @@
 // Opening and closing the display, and presenting frames at the game's pace.
-#include <SDL_opengl.h>
-
-#include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <cmath>
-#include <cstring>
-#include <vector>
-
 #include "icon_pixels.h"
 #include "picture.h"
 #include "platform.h"
 #include "sdl_backend.h"
-
+#include "window_system.h"
 
 namespace sdl {
 Display display;
@@ -39,17 +29,12 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
-// On Wayland with libdecor's decorations, SDL 2.26 goes on calling into the decorations of
-// a window it has destroyed or remade, and crashes the game: there the run keeps its one
-// window, made for OpenGL from the start (a renderer would otherwise remake it), which a
-// close leaves standing and the next open takes up again, switching it between fullscreen
-// and a window in place. SDL destroys it as it quits.
+// Where the window system wants it (sdl::KeepsOneWindow), the run keeps its one window,
+// which a close leaves standing and the next open takes up again, switching it between
+// fullscreen and a window in place. SDL destroys it as it quits.
 SDL_Window* keptWindow = nullptr;
 
-bool KeepsItsWindow() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::strcmp(driver, "wayland") == 0;
-}
+bool KeepsItsWindow() { return sdl::KeepsOneWindow(); }
 
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
@@ -85,185 +70,60 @@ SDL_Window* TakeUpKeptWindow(int width, int height, bool fullscreen) {
   return window;
 }
 
-// Mesa draws OpenGL on the processor where no graphics hardware is to be had (llvmpipe,
-// softpipe, swrast), on many threads and at many times the cost of SDL's own software
-// renderer for the same frame.
-bool DrawsOnProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-    return false;
-  }
-  using GetString = const GLubyte*(APIENTRY*)(GLenum);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
-  if (!name) return false;
-  const char* text = reinterpret_cast<const char*>(name);
-  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-    if (std::strstr(text, cpu)) return true;
-  }
-  return false;
-}
-
-// SDL's renderers other than its own software one, in SDL's order of preference.
-std::vector<int> DriverRenderers() {
-  std::vector<int> drivers;
-  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") != 0) {
-      drivers.push_back(i);
-    }
-  }
-  return drivers;
-}
-
-// A window's 640 x 480 frame costs less drawn by SDL's software renderer than handed to a
-// graphics driver, and a window never waits for the vertical blank. Fullscreen wants the
-// hardware, to scale the frame up to the screen and to wait for its blank, where there is
-// any. The software renderer draws only where the video driver lets it write to the window
-// itself (X11 and Windows do, Wayland does not): there the graphics driver's renderers are
-// tried in turn, even those that draw on the processor. A renderer asked for by name
-// (SDL_RENDER_DRIVER) is taken as it is.
-SDL_Renderer* MakeRenderer(SDL_Window* window, bool fullscreen) {
-  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (asked && *asked) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
-  }
-  // The window is made for OpenGL: the renderer SDL prefers for it, and no other.
-  if (KeepsItsWindow()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  const std::vector<int> drivers = DriverRenderers();
-  if (fullscreen && !sdl::CanvasInPage() && sdl::HardwareMayDraw(window)) {
-    for (int driver : drivers) {
-      SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
-      if (renderer && !DrawsOnProcessor(renderer)) return renderer;
-      if (renderer) SDL_DestroyRenderer(renderer);
-    }
-  }
-  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return renderer;
-  const std::string softwareRefused = SDL_GetError();
-  for (int driver : drivers) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED)) {
-      return renderer;
-    }
-  }
-  if (drivers.empty()) SDL_SetError("%s", softwareRefused.c_str());
-  return nullptr;
-}
-
 void CentrePointer() {
   int width = 0, height = 0;
   SDL_GetWindowSize(display.window, &width, &height);
   SDL_WarpMouseInWindow(display.window, width / 2, height / 2);
 }
 
-// Where the driver cannot wait for the vertical blank, SDL imitates it with a timer of
-// whole milliseconds (16 for 60 Hz, which would run the game fast): only a blank the
-// driver itself waits for may pace the game.
-bool WaitsForBlank(SDL_Renderer* renderer) {
-  if (SDL_RenderSetVSync(renderer, 1) != 0) return false;
-  SDL_RendererInfo info{};
-  bool real = SDL_GetRendererInfo(renderer, &info) == 0;
-  if (real && std::strcmp(info.name, "software") == 0) real = false;
-  if (real && std::strncmp(info.name, "opengl", 6) == 0) real = SDL_GL_GetSwapInterval() != 0;
-  if (!real) SDL_RenderSetVSync(renderer, 0);
-  return real;
+// The frame is drawn before any wait, so that at the deadline only its hand-over is left.
+PixelBox DrawFrame() {
+  return display.frames.Draw(display.handOver->Buffer(), sdl::FramePlacement());
 }
 
-// A fullscreen display first tries pacing by the vertical blank; a window never does, nor
-// does a page, whose refreshes pace it.
-void StartPacing(int rate) {
-  display.schedule = FrameSchedule(rate);
-  display.probe = VsyncProbe(rate);
-  if (display.fullscreen && !sdl::CanvasInPage() && WaitsForBlank(display.renderer)) display.probe.Start(sdl::NowMs());
-}
-
-// The frame is drawn before any wait, so that at the deadline only its present is left.
-sdl::Changed DrawFrame() {
-  const sdl::Changed changed = sdl::DrawQueued();
-  SDL_RenderFlush(display.renderer);
-  return changed;
-}
-
-// Every frame is presented at its time. Where the window's own pixels hold the frame (SDL's
-// software renderer), the window system is handed only the pixels that changed since the
-// last present: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+// Every frame is presented at its time, and the window system is handed only the pixels
+// the frame drew: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+// Pixels it refused are handed again with the whole of the next frame.
 sdl::PresentObserver presentObserver = nullptr;
 
-void HandOver(const sdl::Changed& changed) {
-  if (sdl::HandBands()) return;
-  if (changed.all || !display.retained) {
-    SDL_RenderPresent(display.renderer);
-    return;
+void Present(const PixelBox& drawn) {
+  if (drawn.right > drawn.left && drawn.bottom > drawn.top && !display.handOver->Hand(drawn)) {
+    display.frames.ForgetDrawn();
   }
-  const PixelBox changedArea = sdl::ScreenArea(changed);
-  const SDL_Rect area{changedArea.left, changedArea.top, changedArea.right - changedArea.left,
-                      changedArea.bottom - changedArea.top};
-  // Nothing changed, nothing to hand over: SDL would still wait for the X server to answer
-  // (a round trip a frame) for an update of no pixels.
-  if (area.w <= 0 || area.h <= 0) return;
-  if (SDL_UpdateWindowSurfaceRects(display.window, &area, 1) != 0) {
-    SDL_RenderPresent(display.renderer);
-  }
-}
-
-void Present(const sdl::Changed& changed) {
-  HandOver(changed);
   if (presentObserver) presentObserver();
-}
-
-void PresentProbing() {
-  Present(DrawFrame());
-  const int64_t now = sdl::NowMs();
-  if (display.probe.Presented(now) == VsyncProbe::useSchedule) {
-    SDL_RenderSetVSync(display.renderer, 0);
-    display.schedule.Restart(now);
-  }
 }
 
 bool paced = true;
 
 void PresentScheduled() {
-  const sdl::Changed changed = DrawFrame();
+  const PixelBox drawn = DrawFrame();
   if (display.firstFrame) {
     display.firstFrame = false;
-    Present(changed);
+    Present(drawn);
     display.schedule.Restart(sdl::NowMs());
     return;
   }
   const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
   if (paced) sdl::SleepUntilMs(deadline);
-  Present(changed);
+  Present(drawn);
 }
 
-// Presents without waiting for the schedule, as a display does right after it opens.
-void PresentAtOnce() {
-  if (display.probe.Current() == VsyncProbe::probing) {
-    PresentProbing();
-  } else {
-    Present(DrawFrame());
-  }
-}
-
-// Sizing the window gives the software renderer new pixels for it, which hold no frame.
+// Sizing the window gives it new pixels, which hold no frame.
 int WatchWindow(void*, SDL_Event* event) {
   if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
     switch (event->window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED: sdl::ForgetDrawn(); break;
+      case SDL_WINDOWEVENT_RESIZED: display.frames.ForgetDrawn(); break;
       // Shown afresh: all of it is handed over again, unless it shows only black that the
       // window system paints by itself.
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED: sdl::WindowUncovered(); break;
+      case SDL_WINDOWEVENT_MAXIMIZED: display.frames.WindowUncovered(); break;
       default: break;
     }
   }
   return 1;
-}
-
-bool RetainsFrames(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 }  // namespace
@@ -281,24 +141,30 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
-  SDL_Renderer* renderer = MakeRenderer(window, fullscreen);
-  if (!renderer) {
+  sdl::PrepareFramebuffer();
+  std::unique_ptr<sdl::HandOver> handOver = sdl::MakeHandOver(window);
+  if (!handOver) {
     NoDisplay("cannot draw in the window");
-    SDL_DestroyWindow(window);
+    if (KeepsItsWindow()) {
+      keptWindow = window;
+    } else {
+      SDL_DestroyWindow(window);
+    }
     return false;
   }
   if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
-  // The frame keeps its size and aspect whatever the window's: scaled up as far as it
-  // fits and centred on black.
-  SDL_RenderSetLogicalSize(renderer, width, height);
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
-  sdl::ForgetDraws();
   display.window = window;
-  display.renderer = renderer;
-  display.retained = RetainsFrames(renderer);
+  display.handOver = std::move(handOver);
+  display.layout = display.handOver->Buffer().layout;
+  display.frames = sdl::FrameList{};
+  // The frame keeps its size and aspect whatever the window's: scaled up as far as it
+  // fits and centred on black.
+  display.frameWidth = width;
+  display.frameHeight = height;
   display.windowId = SDL_GetWindowID(window);
   display.fullscreen = fullscreen;
   display.style = 0;
@@ -312,23 +178,22 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   sdl::ApplyPointerSetting();
   if (fullscreen) CentrePointer();
 
-  StartPacing(refreshRate > 0 ? refreshRate : 60);
+  display.schedule = FrameSchedule(refreshRate > 0 ? refreshRate : 60);
   // A new display is cleared and presented twice. Where the window system paints the new
   // window black itself, neither present hands it a pixel (a 4K window's are 33 MB, read by
   // the X server for the first time), the first leaves the window's fresh pixels untouched
   // and the second clears them; the first frame after them hands over only what it drew.
-  const bool ownBlack = display.retained && display.probe.Current() != VsyncProbe::probing &&
-                        sdl::PaintsItsOwnBlack(window);
+  const bool ownBlack = sdl::PaintsItsOwnBlack(window);
   for (int i = 0; i < 2; ++i) {
     ClearScreen();
     if (ownBlack) {
-      sdl::ClearUnhanded(i == 1);
-      Present(sdl::Changed{false, SDL_Rect{}});
+      display.frames.ClearUnhanded(i == 1, display.handOver->Buffer());
+      Present(PixelBox{});
     } else {
-      PresentAtOnce();
+      Present(DrawFrame());
     }
   }
-  if (display.probe.Current() != VsyncProbe::probing) display.schedule.Restart(sdl::NowMs());
+  display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
   sdl::LookAgain();
   sdl::TellDisplayOpened(fullscreen);
@@ -350,14 +215,13 @@ void CloseDisplay() {
   if (!display.window) return;
   const int held = SDL_GetWindowDisplayIndex(display.window);
   if (held >= 0) display.monitor = held;
-  sdl::ForgetDraws();
-  SDL_DestroyRenderer(display.renderer);
+  display.frames = sdl::FrameList{};
+  display.handOver.reset();
   if (KeepsItsWindow()) {
     keptWindow = display.window;
   } else {
     SDL_DestroyWindow(display.window);
   }
-  display.renderer = nullptr;
   display.window = nullptr;
   display.windowId = 0;
   display.fullscreen = false;
@@ -372,25 +236,24 @@ void sdl::PaceFrames(bool on) { paced = on; }
 
 void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer; }
 
-// A large copy is made from pixel buffers that live only while it is made, and a display
-// that opens lets go of all the copies of the last: the allocator is asked to hand what it
-// kept of them back to the system, once, after the frame that made them.
-void ReturnFreedMemory() {
-#ifdef __GLIBC__
-  if (sdl::TakeLargeCopyMade()) malloc_trim(0);
-#endif
+namespace sdl {
+
+Placement FramePlacement() {
+  const FrameBuffer buffer = display.handOver ? display.handOver->Buffer() : FrameBuffer{};
+  return PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height);
 }
+
+void DrawShownWhole() {
+  if (display.handOver) display.frames.DrawShownWhole(display.handOver->Buffer(), FramePlacement());
+}
+
+}  // namespace sdl
 
 void PresentFrame(int) {
   sdl::LookAgain();
   sdl::TendAudio();
-  if (!display.renderer) return;
-  ReturnFreedMemory();
-  switch (display.probe.Current()) {
-    case VsyncProbe::probing: PresentProbing(); break;
-    case VsyncProbe::useVsync: Present(DrawFrame()); break;
-    case VsyncProbe::useSchedule: PresentScheduled(); break;
-  }
+  if (!display.window) return;
+  PresentScheduled();
   sdl::ApplyWindowStyle();
   sdl::ApplyPendingPointer();
   // The music's decoders, held back while the window opened, start with the first frame

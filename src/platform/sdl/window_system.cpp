@@ -61,14 +61,14 @@ bool PaintsItsOwnBlack(SDL_Window* window) {
   return system && system->paintsItsOwnBlack && system->paintsItsOwnBlack(window);
 }
 
-bool HardwareMayDraw(SDL_Window* window) {
+void PrepareFramebuffer() {
   const WindowSystem* system = CurrentWindowSystem();
-  return !system || !system->hardwareMayDraw || system->hardwareMayDraw(window);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system && system->pixelsThroughRenderer ? "1" : "0");
 }
 
-BandSink* MakeWindowBands(SDL_Window* window, int red, int green, int blue) {
+bool KeepsOneWindow() {
   const WindowSystem* system = CurrentWindowSystem();
-  return system && system->makeBands ? system->makeBands(window, red, green, blue) : nullptr;
+  return system && system->keepsOneWindow;
 }
 
 bool CanvasInPage() {
@@ -79,11 +79,6 @@ bool CanvasInPage() {
 void TellDisplayOpened(bool fullscreen) {
   const WindowSystem* system = CurrentWindowSystem();
   if (system && system->displayOpened) system->displayOpened(fullscreen);
-}
-
-bool WindowBandsRefused() {
-  const WindowSystem* system = CurrentWindowSystem();
-  return system && system->bandsRefused && system->bandsRefused();
 }
 
 }  // namespace sdl

@@ -10,8 +10,6 @@
 
 #include <string>
 
-#include "band_sink.h"
-
 namespace sdl {
 
 struct WindowSystem {
@@ -36,14 +34,12 @@ struct WindowSystem {
   // Has the system paint the window black itself, at once and whenever it is uncovered;
   // false where it cannot.
   bool (*paintsItsOwnBlack)(SDL_Window* window) = nullptr;
-  // False where no graphics hardware could draw in the window, told without loading a
-  // graphics driver.
-  bool (*hardwareMayDraw)(SDL_Window* window) = nullptr;
-  // A sink that hands the frame's bands straight to the window (null: none), the colour
-  // bytes where the game keeps them; the caller owns it.
-  BandSink* (*makeBands)(SDL_Window* window, int red, int green, int blue) = nullptr;
-  // True once the system has refused a band to any sink.
-  bool (*bandsRefused)() = nullptr;
+  // SDL gives the window pixels to draw in only through a renderer of its own (a texture
+  // it shows): it is let make one for the window surface.
+  bool pixelsThroughRenderer = false;
+  // The run keeps one window, made for OpenGL (SDL's renderer for its pixels would remake
+  // it otherwise), left standing as a display closes and taken up by the next.
+  bool keepsOneWindow = false;
   // The window is a canvas in a web page: the page places it, makes it fullscreen and scales
   // it, and the page's refreshes pace its frames.
   bool canvasInPage = false;

@@ -73,6 +73,11 @@ const WindowSystem waylandSystem{
     .beforeVideo = LookElsewhereWithoutSession,
     .startsOffMainThread = true,
     .connectionLost = ConnectionLost,
+    // SDL's Wayland driver has no pixels of its own for a window.
+    .pixelsThroughRenderer = true,
+    // With libdecor's decorations, SDL 2.26 goes on calling into the decorations of a
+    // window it has destroyed or remade, and crashes the game.
+    .keepsOneWindow = true,
 };
 
 }  // namespace sdl

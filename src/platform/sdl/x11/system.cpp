@@ -12,9 +12,6 @@ const WindowSystem x11System{
     .hasNews = x11::HasNews,
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
-    .hardwareMayDraw = x11::HardwareMayDraw,
-    .makeBands = x11::MakeBands,
-    .bandsRefused = x11::BandsRefused,
 };
 
 }  // namespace sdl

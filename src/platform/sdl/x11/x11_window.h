@@ -9,8 +9,6 @@
 
 #include <string>
 
-#include "band_sink.h"
-
 namespace sdl {
 
 struct X11Window {
@@ -36,11 +34,6 @@ bool HasNews(SDL_Window* window);
 void AwaitNews(SDL_Window* window, int waitMs);
 // black_window.cpp
 bool PaintsItsOwnBlack(SDL_Window* window);
-// gpu_probe.cpp
-bool HardwareMayDraw(SDL_Window* window);
-// bands.cpp
-BandSink* MakeBands(SDL_Window* window, int red, int green, int blue);
-bool BandsRefused();
 
 }  // namespace x11
 

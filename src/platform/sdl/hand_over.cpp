@@ -1,0 +1,142 @@
+// The frame handed to the window system through SDL's window surface: on an X server and
+// on Windows the window's own pixels, in a page the canvas, on Wayland a texture that SDL
+// shows through a renderer of its own.
+#include "hand_over.h"
+
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace sdl {
+
+namespace {
+
+// A window's fresh pixels are taken into the game's memory in one go rather than page by
+// page as the frame first writes them (a 4K window's are 33 MB).
+void TakeInPixels(SDL_Surface* surface) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!surface->pixels || page == 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
+  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
+  const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+// Where each colour byte of a 32-bit format sits (0, 8 or 16), none of them the same; false
+// for a format whose colours are not whole bytes of it.
+bool LayoutOf(Uint32 format, PixelLayout& layout) {
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format) ||
+      !SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha)) {
+    return false;
+  }
+  const auto shift = [](Uint32 mask) {
+    for (int at : {0, 8, 16}) {
+      if (mask == 0xFFu << at) return at;
+    }
+    return -1;
+  };
+  layout.red = shift(red);
+  layout.green = shift(green);
+  layout.blue = shift(blue);
+  layout.black = alpha;  // no colour, all alpha where the format keeps any
+  return layout.red >= 0 && layout.green >= 0 && layout.blue >= 0 && layout.red != layout.green &&
+         layout.green != layout.blue && layout.red != layout.blue;
+}
+
+SDL_Rect Rect(const PixelBox& box) {
+  return SDL_Rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+// The frame drawn straight into the window's pixels.
+class WindowPixels final : public HandOver {
+ public:
+  explicit WindowPixels(SDL_Window* window) : window_(window) {}
+
+  FrameBuffer Buffer() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    FrameBuffer buffer;
+    if (!surface || !surface->pixels || !LayoutOf(surface->format->format, buffer.layout)) return FrameBuffer{};
+    if (surface->pixels != taken_) {
+      taken_ = surface->pixels;
+      TakeInPixels(surface);
+    }
+    buffer.pixels = static_cast<uint32_t*>(surface->pixels);
+    buffer.pitch = surface->pitch / 4;
+    buffer.width = surface->w;
+    buffer.height = surface->h;
+    return buffer;
+  }
+
+  bool Hand(const PixelBox& box) override {
+    const SDL_Rect rect = Rect(box);
+    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+  }
+
+ private:
+  SDL_Window* window_;
+  void* taken_ = nullptr;  // the pixels last taken in
+};
+
+// The frame drawn into pixels of the game's own, each box turned into the window's layout
+// (16 bits a pixel, say) as it is handed.
+class ConvertedPixels final : public HandOver {
+ public:
+  explicit ConvertedPixels(SDL_Window* window) : window_(window) {}
+
+  FrameBuffer Buffer() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->pixels) return FrameBuffer{};
+    if (surface->w != width_ || surface->h != height_) {
+      width_ = surface->w;
+      height_ = surface->h;
+      pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0xFF000000u);
+    }
+    FrameBuffer buffer;
+    buffer.pixels = pixels_.data();
+    buffer.pitch = width_;
+    buffer.width = width_;
+    buffer.height = height_;
+    LayoutOf(SDL_PIXELFORMAT_ARGB8888, buffer.layout);
+    return buffer;
+  }
+
+  bool Hand(const PixelBox& box) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w != width_ || surface->h != height_) return false;
+    const SDL_Rect rect = Rect(box);
+    const auto* from = pixels_.data() + static_cast<ptrdiff_t>(box.top) * width_ + box.left;
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(box.top) * surface->pitch +
+               static_cast<ptrdiff_t>(box.left) * surface->format->BytesPerPixel;
+    if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, width_ * 4, surface->format->format, to,
+                          surface->pitch) != 0) {
+      return false;
+    }
+    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+  }
+
+ private:
+  SDL_Window* window_;
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace
+
+std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return nullptr;
+  PixelLayout layout;
+  if (LayoutOf(surface->format->format, layout)) return std::make_unique<WindowPixels>(window);
+  return std::make_unique<ConvertedPixels>(window);
+}
+
+}  // namespace sdl

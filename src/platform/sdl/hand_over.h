@@ -1,0 +1,31 @@
+// How a frame reaches the screen: the frame buffer the frame list draws into, and the
+// hand-over of the output pixels it drew to the window system. Chosen once, as a display
+// opens (MakeHandOver); a test puts one of its own in its place to see what is handed.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "frame_list.h"
+
+namespace sdl {
+
+class HandOver {
+ public:
+  virtual ~HandOver() = default;
+  // The frame buffer at the output's pixel size, asked at each present (a window that
+  // changed its size has new pixels); null pixels where the window has none to give.
+  virtual FrameBuffer Buffer() = 0;
+  // Gives the window system the buffer's pixels in `box`; false where it refused them, and
+  // the window may then show anything until it is handed the whole buffer.
+  virtual bool Hand(const PixelBox& box) = 0;
+};
+
+// The window's own pixels (SDL's window surface) where they are 32 bits with a byte for
+// each colour, the frame drawn straight into them; any other layout behind a buffer of the
+// game's own, turned into the window's as it is handed. Null where the window has no pixels
+// to give (SDL's error says why).
+std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window);
+
+}  // namespace sdl
