@@ -161,6 +161,9 @@ describe(`the page in ${browserName}`, () => {
     await page.keyboard.press("F1");
     await sleep(200);
     await page.keyboard.press("F1");
+    // A cup changed by an arrow flushes the keys (the game's rule): an F1 taken in in the
+    // same frame would be gone, and the pictures left smoothed.
+    await sleep(200);
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("ArrowRight");
     const keys = await page.evaluate(() => window.quendrelKeys);

@@ -53,7 +53,37 @@ extern const WindowSystem* const windowSystems[];
 // The window system of SDL's video driver now, null where the build has no folder for it.
 const WindowSystem* CurrentWindowSystem();
 
-// Before SDL's video starts: what each of the build's window systems does then.
+// What the rest of the backend asks of the window system of SDL's video driver now: its
+// folder's hook where it has one, what any window does where it has not.
+// Called once SDL's video is up: where the system watches its connection (an X server),
+// one that breaks ends the game by LoseDisplay.
+void WatchDisplayConnection();
+// Called by the queries: whether the window system may have sent something since SDL last
+// took its events in (on an X server, whether its connection has anything to read).
+bool WindowSystemHasNews(SDL_Window* window);
+// Called while the window manager is awaited: until the window system sends something or
+// `waitMs` have passed (the whole wait anywhere but on an X server).
+void AwaitWindowSystem(SDL_Window* window, int waitMs);
+// Called as SDL takes in events: whether the window system has closed its end of the
+// game's connection, and why.
+bool WindowSystemConnectionLost(SDL_Window* window, std::string& why);
+// Called by OpenDisplay: true where the window system now paints the window black itself
+// (its background), at once and whenever it is uncovered.
+bool PaintsItsOwnBlack(SDL_Window* window);
+// Called by OpenDisplay before the window's pixels are first asked for: where SDL gives
+// them only through a renderer of its own (Wayland), it is let make one; anywhere else the
+// window's own pixels are drawn in.
+void PrepareFramebuffer();
+// Whether the run keeps one window for all its displays.
+bool KeepsOneWindow();
+// Whether the window is a canvas in a web page, which the page places, makes fullscreen
+// and scales, and whose frames the page's refreshes pace.
+bool CanvasInPage();
+// Called as each display opens, in a window or fullscreen.
+void TellDisplayOpened(bool fullscreen);
+
+// Called by StartPlatform before SDL's video starts: what each of the build's window
+// systems does then.
 void PrepareVideo(const std::string& asked);
 // Whether the build has window systems, and SDL's video may start for each of them off the
 // program's first thread.

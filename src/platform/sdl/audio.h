@@ -1,0 +1,30 @@
+// The sound device and the mixer that feeds it (audio.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "mixer.h"
+
+namespace sdl {
+
+extern Mixer mixer;
+
+// Called by the first OpenDisplay: the device is opened once a run; without one the game
+// runs silent and says so once.
+void OpenAudio();
+// Called as the program ends; false when the device was left closing on a thread of its
+// own, and SDL must not close it again.
+bool CloseAudio();
+// Called by input.cpp when SDL says a device went away: the mixer carries on without it.
+void AudioDeviceRemoved(Uint32 device);
+// Called at each present: a lost device is tried again now and then, and the mixer kept
+// at the device's pace meanwhile.
+void TendAudio();
+// For the audio probe, never the game: a function told of every buffer the mixer has filled
+// for the device, on the device's thread.
+using BufferObserver = void (*)(const int16_t* samples, int frames);
+void ObserveBuffers(BufferObserver observer);
+
+}  // namespace sdl

@@ -1,0 +1,64 @@
+// The open display: its window, its frame list and hand-over, and its pace. Opened and
+// closed by OpenDisplay and CloseDisplay (display.cpp), presented by PresentFrame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "frame_list.h"
+#include "frame_schedule.h"
+#include "hand_over.h"
+
+namespace sdl {
+
+struct Display {
+  SDL_Window* window = nullptr;  // null while no display is open
+  Uint32 windowId = 0;
+  bool fullscreen = false;
+  int32_t style = 0;  // the window's buttons, as the game last set them
+  // The monitor that held the last window or fullscreen as it closed: the next display
+  // opens on it, and the game places its window within it.
+  int monitor = 0;
+  // The frame's size in frame pixels, as the game opened the display (640 x 480).
+  int frameWidth = 0, frameHeight = 0;
+  FrameSchedule schedule;
+  // The first frame after the display opened is presented as soon as it is drawn, and the
+  // schedule starts from there: start-up has had its time already.
+  bool firstFrame = false;
+  // This display's draws, from the game's draw calls to the present.
+  FrameList frames;
+  // How its frame buffer reaches the screen, chosen as it opened; and where that buffer
+  // keeps each colour byte, which the pictures are made ready for.
+  std::unique_ptr<HandOver> handOver;
+  PixelLayout layout;
+  // Counts every open and close; a picture frame whose copy was made for another value
+  // gets a new one when it is next drawn.
+  unsigned generation = 0;
+};
+
+extern Display display;
+
+// The monitor a display opens on, as SDL counts them: asked by OpenDisplay and by the
+// window's placement (DesktopRect).
+int MonitorInUse();
+// Where the frame lies on the open display's output now: asked by DrawImage for each
+// picture's scale on the output, and by the present.
+Placement FramePlacement();
+// drawing.cpp: the origin, scale and rotation put back as a display opens.
+void ResetDrawingState();
+
+// For the benches and tests, never the game:
+// whether a windowed present waits for the frame schedule (a benchmark of a frame's own
+// work turns the wait off; a web page's refreshes pace it instead);
+void PaceFrames(bool paced);
+// a function told right after each present has been handed over (the display-switch
+// probe times the gaps between them);
+using PresentObserver = void (*)();
+void ObservePresents(PresentObserver observer);
+// the last frame drawn again, whole, into the frame buffer (the drawn-frames tests set it
+// beside the frame drawn as it changed).
+void DrawShownWhole();
+
+}  // namespace sdl

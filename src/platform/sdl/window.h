@@ -1,0 +1,17 @@
+// The game's window as each system has it (window.cpp on an X server or Wayland,
+// windows/window.cpp on Windows, web/window.cpp in a page).
+#pragma once
+
+#include <SDL.h>
+
+namespace sdl {
+
+// Called by StartPlatform before SDL's video starts: what the window system wants then.
+void PrepareWindowSystem();
+// Called by OpenDisplay for each new window (not fullscreen): its class, style or icon.
+void StyleNewWindow(SDL_Window* window);
+// Called after each present: puts on the window the buttons the game gave it since the last
+// one, where they are not put on at once.
+void ApplyWindowStyle();
+
+}  // namespace sdl
