@@ -1,19 +1,17 @@
-// Time: the millisecond counter, delays, and the monotonic clock the frame pacing runs on.
+// The monotonic clock the frame pacing runs on, and sleeping to a deadline on it.
 #include <time.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform.h"
-#include "sdl_backend.h"
+#include "clock.h"
 
 namespace {
 
-constexpr int64_t nsPerMs = 1000000;
 constexpr int64_t nsPerSecond = 1000000000;
 
-int64_t NowNs() {
+int64_t Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * nsPerSecond + now.tv_nsec;
@@ -31,7 +29,7 @@ timespec Timespec(int64_t ns) {
 bool sleepsForTimeLeft = false;
 
 void SleepForTimeLeft(int64_t deadline) {
-  const int64_t left = deadline - NowNs();
+  const int64_t left = deadline - Now();
   if (left <= 0) return;
   timespec wait = Timespec(left);
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -44,7 +42,7 @@ int SleepToDeadline(const timespec& until) {
   return result == -1 ? errno : result;
 }
 
-void SleepUntilNs(int64_t deadline) {
+void SleepUntil(int64_t deadline) {
   if (!sleepsForTimeLeft) {
     const timespec until = Timespec(deadline);
     int error = 0;
@@ -62,18 +60,8 @@ void SleepUntilNs(int64_t deadline) {
 
 namespace sdl {
 
-int64_t NowMs() { return NowNs() / nsPerMs; }
+int64_t NowNs() { return Now(); }
 
-void SleepUntilMs(int64_t deadline) { SleepUntilNs(deadline * nsPerMs); }
+void SleepUntilNs(int64_t deadline) { SleepUntil(deadline); }
 
 }  // namespace sdl
-
-int32_t MillisecondCounter() {
-  return static_cast<int32_t>(static_cast<uint32_t>(sdl::NowMs()));
-}
-
-// A game that waits without presenting looks at the window system again after each wait.
-void Delay(int milliseconds) {
-  if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * nsPerMs);
-  sdl::LookAgain();
-}

@@ -1,9 +1,16 @@
-// Time on the monotonic clock (clock.cpp, windows/clock.cpp on Windows).
+// Time on the monotonic clock: nanoseconds and the sleep to a deadline from clock.cpp
+// (windows/clock.cpp on Windows), milliseconds from time.cpp.
 #pragma once
 
 #include <cstdint>
 
 namespace sdl {
+
+// Nanoseconds on the monotonic clock.
+int64_t NowNs();
+// Sleeps until `deadline` on that clock; a deadline already gone returns at once. Called by
+// SleepUntilMs and Delay.
+void SleepUntilNs(int64_t deadline);
 
 // Milliseconds on the monotonic clock: the frame schedule's and the sound's time.
 int64_t NowMs();

@@ -1,5 +1,5 @@
-// Time on Windows: the millisecond counter, delays, and the monotonic clock the frame pacing
-// runs on. The clock is the performance counter. The sleeps go to a deadline on it with a
+// Time on Windows: the monotonic clock the frame pacing runs on, and sleeping to a deadline
+// on it. The clock is the performance counter. The sleeps go to a deadline on it with a
 // high-resolution waitable timer; a Windows too old for one has its timer period set to 1 ms
 // and waits the last millisecond out by yielding. Should a wait fail, the rest of the run
 // sleeps for the time left, a millisecond at a time.
@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-#include "platform.h"
-#include "sdl_backend.h"
+#include "clock.h"
 #include "windows/sleeps.h"
 
 namespace {
@@ -30,7 +29,7 @@ int64_t CounterFrequency() {
   return frequency;
 }
 
-int64_t NowNs() {
+int64_t Now() {
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   const int64_t ticks = counter.QuadPart;
@@ -69,7 +68,7 @@ bool WaitOnTimer(int64_t ns) {
 }
 
 void SleepForTimeLeft(int64_t deadline) {
-  const int64_t left = deadline - NowNs();
+  const int64_t left = deadline - Now();
   if (left > 0) Sleep(static_cast<DWORD>((left + nsPerMs - 1) / nsPerMs));
 }
 
@@ -86,18 +85,18 @@ void GiveUpTimer() {
 // The timer, whose wakes come at the timer period, up to a millisecond before the deadline;
 // then the rest by yielding.
 bool SleepByPeriod(int64_t deadline) {
-  const int64_t wait = deadline - NowNs() - nsPerMs;
+  const int64_t wait = deadline - Now() - nsPerMs;
   if (wait > 0 && !WaitOnTimer(wait)) return false;
-  while (NowNs() < deadline) SwitchToThread();
+  while (Now() < deadline) SwitchToThread();
   return true;
 }
 
-void SleepUntilNs(int64_t deadline) {
+void SleepUntil(int64_t deadline) {
   if (sleeper.way == sdl::SleepWay::none) ChooseWay();
   bool slept = true;
   switch (sleeper.way) {
     case sdl::SleepWay::highResolutionTimer: {
-      const int64_t left = deadline - NowNs();
+      const int64_t left = deadline - Now();
       if (left > 0) slept = WaitOnTimer(left);
       break;
     }
@@ -115,9 +114,9 @@ void SleepUntilNs(int64_t deadline) {
 
 namespace sdl {
 
-int64_t NowMs() { return NowNs() / nsPerMs; }
+int64_t NowNs() { return Now(); }
 
-void SleepUntilMs(int64_t deadline) { SleepUntilNs(deadline * nsPerMs); }
+void SleepUntilNs(int64_t deadline) { SleepUntil(deadline); }
 
 SleepWay CurrentSleepWay() { return sleeper.way; }
 
@@ -136,13 +135,3 @@ void UseSleepWay(SleepWay way) {
 }
 
 }  // namespace sdl
-
-int32_t MillisecondCounter() {
-  return static_cast<int32_t>(static_cast<uint32_t>(sdl::NowMs()));
-}
-
-// A game that waits without presenting looks at the window system again after each wait.
-void Delay(int milliseconds) {
-  if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * nsPerMs);
-  sdl::LookAgain();
-}
