@@ -142,24 +142,13 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
   sdl::PrepareFramebuffer();
-  std::unique_ptr<sdl::HandOver> handOver = sdl::MakeHandOver(window);
-  if (!handOver) {
-    NoDisplay("cannot draw in the window");
-    if (KeepsItsWindow()) {
-      keptWindow = window;
-    } else {
-      SDL_DestroyWindow(window);
-    }
-    return false;
-  }
   if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
   display.window = window;
-  display.handOver = std::move(handOver);
-  display.layout = display.handOver->Buffer().layout;
+  display.handOver = sdl::MakeHandOver(window);
   display.frames = sdl::FrameList{};
   // The frame keeps its size and aspect whatever the window's: scaled up as far as it
   // fits and centred on black.
@@ -187,11 +176,17 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   for (int i = 0; i < 2; ++i) {
     ClearScreen();
     if (ownBlack) {
-      display.frames.ClearUnhanded(i == 1, display.handOver->Buffer());
+      display.frames.ClearUnhanded(i == 1, i == 1 ? display.handOver->Buffer() : sdl::FrameBuffer{});
       Present(PixelBox{});
     } else {
       Present(DrawFrame());
     }
+  }
+  // Where the window has no pixels to give, the game cannot be shown in it.
+  if (!display.handOver->Buffer().pixels) {
+    NoDisplay("cannot draw in the window");
+    CloseDisplay();
+    return false;
   }
   display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;

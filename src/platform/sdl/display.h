@@ -29,10 +29,8 @@ struct Display {
   bool firstFrame = false;
   // This display's draws, from the game's draw calls to the present.
   FrameList frames;
-  // How its frame buffer reaches the screen, chosen as it opened; and where that buffer
-  // keeps each colour byte, which the pictures are made ready for.
+  // How its frame buffer reaches the screen, chosen as it opened.
   std::unique_ptr<HandOver> handOver;
-  PixelLayout layout;
   // Counts every open and close; a picture frame whose copy was made for another value
   // gets a new one when it is next drawn.
   unsigned generation = 0;

@@ -48,7 +48,8 @@ DisplayCopy& CopyOf(Frame& frame) {
 const std::shared_ptr<const ScaledSource>& ScaledOf(std::shared_ptr<const ScaledSource>& slot,
                                                     const Pixels& pixels, bool makeCrisp) {
   if (!slot) {
-    const sdl::PixelLayout& layout = sdl::display.layout;
+    // Where the frame buffer keeps each colour byte.
+    const sdl::PixelLayout layout = sdl::display.handOver->Buffer().layout;
     slot = std::make_shared<const ScaledSource>(
         MakeScaledSource(makeCrisp ? CrispPixels(pixels) : pixels, layout.red, layout.green, layout.blue));
   }

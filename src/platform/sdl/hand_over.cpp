@@ -56,87 +56,64 @@ SDL_Rect Rect(const PixelBox& box) {
   return SDL_Rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
 
-// The frame drawn straight into the window's pixels.
-class WindowPixels final : public HandOver {
+// The window's surface, made at the first frame buffer asked for rather than as the display
+// opens: a new window's first present (of black, handed as nothing where the window system
+// paints its own) does not wait for a 4K window's 33 MB. Where the surface keeps a byte for
+// each colour the frame is drawn straight into it; any other layout gets a buffer of the
+// game's own, each box turned into the window's as it is handed (16 bits a pixel, say).
+class WindowSurface final : public HandOver {
  public:
-  explicit WindowPixels(SDL_Window* window) : window_(window) {}
+  explicit WindowSurface(SDL_Window* window) : window_(window) {}
 
   FrameBuffer Buffer() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->pixels) return FrameBuffer{};
     FrameBuffer buffer;
-    if (!surface || !surface->pixels || !LayoutOf(surface->format->format, buffer.layout)) return FrameBuffer{};
-    if (surface->pixels != taken_) {
-      taken_ = surface->pixels;
-      TakeInPixels(surface);
+    if (LayoutOf(surface->format->format, buffer.layout)) {
+      own_.clear();
+      if (surface->pixels != taken_) {
+        taken_ = surface->pixels;
+        TakeInPixels(surface);
+      }
+      buffer.pixels = static_cast<uint32_t*>(surface->pixels);
+      buffer.pitch = surface->pitch / 4;
+    } else {
+      LayoutOf(SDL_PIXELFORMAT_ARGB8888, buffer.layout);
+      const auto size = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+      if (own_.size() != size) own_.assign(size, buffer.layout.black);
+      buffer.pixels = own_.data();
+      buffer.pitch = surface->w;
     }
-    buffer.pixels = static_cast<uint32_t*>(surface->pixels);
-    buffer.pitch = surface->pitch / 4;
     buffer.width = surface->w;
     buffer.height = surface->h;
     return buffer;
   }
 
   bool Hand(const PixelBox& box) override {
-    const SDL_Rect rect = Rect(box);
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
-  }
-
- private:
-  SDL_Window* window_;
-  void* taken_ = nullptr;  // the pixels last taken in
-};
-
-// The frame drawn into pixels of the game's own, each box turned into the window's layout
-// (16 bits a pixel, say) as it is handed.
-class ConvertedPixels final : public HandOver {
- public:
-  explicit ConvertedPixels(SDL_Window* window) : window_(window) {}
-
-  FrameBuffer Buffer() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || !surface->pixels) return FrameBuffer{};
-    if (surface->w != width_ || surface->h != height_) {
-      width_ = surface->w;
-      height_ = surface->h;
-      pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0xFF000000u);
-    }
-    FrameBuffer buffer;
-    buffer.pixels = pixels_.data();
-    buffer.pitch = width_;
-    buffer.width = width_;
-    buffer.height = height_;
-    LayoutOf(SDL_PIXELFORMAT_ARGB8888, buffer.layout);
-    return buffer;
-  }
-
-  bool Hand(const PixelBox& box) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->w != width_ || surface->h != height_) return false;
+    if (!surface) return false;
     const SDL_Rect rect = Rect(box);
-    const auto* from = pixels_.data() + static_cast<ptrdiff_t>(box.top) * width_ + box.left;
-    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(box.top) * surface->pitch +
-               static_cast<ptrdiff_t>(box.left) * surface->format->BytesPerPixel;
-    if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, width_ * 4, surface->format->format, to,
-                          surface->pitch) != 0) {
-      return false;
+    if (!own_.empty()) {
+      if (own_.size() != static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h)) return false;
+      const auto* from = own_.data() + static_cast<ptrdiff_t>(box.top) * surface->w + box.left;
+      auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(box.top) * surface->pitch +
+                 static_cast<ptrdiff_t>(box.left) * surface->format->BytesPerPixel;
+      if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, surface->w * 4, surface->format->format,
+                            to, surface->pitch) != 0) {
+        return false;
+      }
     }
     return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
   }
 
  private:
   SDL_Window* window_;
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
+  void* taken_ = nullptr;        // the window's pixels last taken in
+  std::vector<uint32_t> own_;    // the game's own pixels, where the window's layout is another
 };
 
 }  // namespace
 
-std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) return nullptr;
-  PixelLayout layout;
-  if (LayoutOf(surface->format->format, layout)) return std::make_unique<WindowPixels>(window);
-  return std::make_unique<ConvertedPixels>(window);
-}
+std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window) { return std::make_unique<WindowSurface>(window); }
 
 }  // namespace sdl

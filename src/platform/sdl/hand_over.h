@@ -22,10 +22,9 @@ class HandOver {
   virtual bool Hand(const PixelBox& box) = 0;
 };
 
-// The window's own pixels (SDL's window surface) where they are 32 bits with a byte for
-// each colour, the frame drawn straight into them; any other layout behind a buffer of the
-// game's own, turned into the window's as it is handed. Null where the window has no pixels
-// to give (SDL's error says why).
+// The window's own pixels (SDL's window surface, made at the first Buffer) where they are 32
+// bits with a byte for each colour, the frame drawn straight into them; any other layout
+// behind a buffer of the game's own, turned into the window's as it is handed.
 std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window);
 
 }  // namespace sdl
