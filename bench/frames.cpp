@@ -1,8 +1,8 @@
 // One frame's own work on each screen, through the SDL backend: the game's RunFrame with
 // the present's wait for the schedule turned off, so that what is timed is the screen
-// routine with its pieces, the event and the keys, and the drawing that the renderer does
-// at the present. bench.sh runs this on SDL's software renderer with no window system
-// (SDL_VIDEODRIVER=offscreen, SDL_RENDER_DRIVER=software).
+// routine with its pieces, the event and the keys, and the frame list's drawing at the
+// present. bench.sh runs this with no window system (SDL_VIDEODRIVER=offscreen, whose
+// window pixels are the frame buffer).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -65,7 +65,6 @@ BENCHMARK(ResultsFrameWithTenGlints)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

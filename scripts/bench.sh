@@ -139,7 +139,7 @@ row "decode start-up set, music on 3 threads" "< the 3 tracks one after another 
 
 # ---- a frame's own work -----------------------------------------------------------------------
 note "frames on the software renderer"
-SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   gbench "$benches/bench_frames" >"$tmp/frames"
 for screen in TitleFrame PlayFrameWithSkull ResultsFrameWithTenGlints; do
   us=$(pick "$screen/real_time" "$tmp/frames")
