@@ -19,4 +19,6 @@ struct PixelBox {
 // A picture drawn mirrored, across (left for right) or down (top for bottom).
 struct Mirroring {
   bool across = false, down = false;
+
+  bool operator==(const Mirroring& other) const = default;
 };

@@ -34,15 +34,13 @@ void SetIcon(SDL_Window* window) {
 // fullscreen and a window in place. SDL destroys it as it quits.
 SDL_Window* keptWindow = nullptr;
 
-bool KeepsItsWindow() { return sdl::KeepsOneWindow(); }
-
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   // In a web page the page makes the frame fullscreen and the browser scales it: the canvas
   // is drawn the same way in the window and in fullscreen.
   if (fullscreen && !sdl::CanvasInPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (KeepsItsWindow()) flags |= SDL_WINDOW_OPENGL;
+  if (sdl::KeepsOneWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
   // Fullscreen is made at the monitor's size from the start: a window made at the frame's
   // size would be resized to the monitor's as the window manager takes it, and each size
@@ -76,9 +74,14 @@ void CentrePointer() {
   SDL_WarpMouseInWindow(display.window, width / 2, height / 2);
 }
 
+sdl::Placement PlacementIn(const sdl::FrameBuffer& buffer) {
+  return sdl::PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height);
+}
+
 // The frame is drawn before any wait, so that at the deadline only its hand-over is left.
 PixelBox DrawFrame() {
-  return display.frames.Draw(display.handOver->Buffer(), sdl::FramePlacement());
+  const sdl::FrameBuffer buffer = display.handOver->Buffer();
+  return display.frames.Draw(buffer, PlacementIn(buffer));
 }
 
 // Every frame is presented at its time, and the window system is handed only the pixels
@@ -212,7 +215,7 @@ void CloseDisplay() {
   if (held >= 0) display.monitor = held;
   display.frames = sdl::FrameList{};
   display.handOver.reset();
-  if (KeepsItsWindow()) {
+  if (sdl::KeepsOneWindow()) {
     keptWindow = display.window;
   } else {
     SDL_DestroyWindow(display.window);
@@ -234,12 +237,13 @@ void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer
 namespace sdl {
 
 Placement FramePlacement() {
-  const FrameBuffer buffer = display.handOver ? display.handOver->Buffer() : FrameBuffer{};
-  return PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height);
+  return PlacementIn(display.handOver ? display.handOver->Buffer() : FrameBuffer{});
 }
 
 void DrawShownWhole() {
-  if (display.handOver) display.frames.DrawShownWhole(display.handOver->Buffer(), FramePlacement());
+  if (!display.handOver) return;
+  const FrameBuffer buffer = display.handOver->Buffer();
+  display.frames.DrawShownWhole(buffer, PlacementIn(buffer));
 }
 
 }  // namespace sdl

@@ -80,16 +80,6 @@ Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outpu
   return placed;
 }
 
-bool FrameList::Entry::operator==(const Entry& other) const {
-  if (clear || other.clear) return clear == other.clear;
-  return source == other.source && where.x == other.where.x && where.y == other.where.y &&
-         where.w == other.where.w && where.h == other.where.h && turned == other.turned &&
-         degrees == other.degrees && centreX == other.centreX && centreY == other.centreY &&
-         sharpness == other.sharpness && mirror.across == other.mirror.across &&
-         mirror.down == other.mirror.down && pixelForPixel == other.pixelForPixel &&
-         smooth == other.smooth;
-}
-
 namespace {
 
 // Every frame pixel a draw may touch, a pixel more all round for the rounding at the

@@ -39,6 +39,8 @@ Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outpu
 // A box of frame pixels, fractions allowed.
 struct FrameBox {
   float x = 0, y = 0, w = 0, h = 0;
+
+  bool operator==(const FrameBox& other) const = default;
 };
 
 class FrameList {
@@ -87,7 +89,8 @@ class FrameList {
     bool pixelForPixel = false;
     bool smooth = false;
 
-    bool operator==(const Entry& other) const;
+    // Clears are all alike: the rest of a clear keeps its defaults.
+    bool operator==(const Entry& other) const = default;
   };
 
   static void Run(const Entry& draw, const FrameBuffer& buffer, const Placement& placement,
