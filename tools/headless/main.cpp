@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "fullscreen_key.h"
 #include "messages.h"
 #include "platform.h"
 #include "script.h"
@@ -55,8 +56,28 @@ class ScriptPlayer {
     virtual_platform::QueueMessage(WindowMessage{kind, key, repeat});
   }
 
-  static void Apply(const ScriptCommand& c) {
+  // F11 and Alt+Enter: in the window what `maximize` does, in fullscreen Esc.
+  void ApplyFullscreenKey(const ScriptCommand& c) {
+    FullscreenKey& pressed = fullscreenKeys_[c.amount];
+    const bool fullscreen = virtual_platform::FullscreenOpen();
+    std::vector<FullscreenKey::Action> actions;
+    if (c.kind != ScriptCommand::up) actions.push_back(pressed.Down(fullscreen));
+    if (c.kind != ScriptCommand::down) actions.push_back(pressed.Up());
+    for (FullscreenKey::Action action : actions) {
+      switch (action) {
+        case FullscreenKey::maximise: virtual_platform::MaximiseWindow(); break;
+        case FullscreenKey::escDown: Queue(WindowMessage::keyDown, keyEsc); break;
+        case FullscreenKey::escUp: Queue(WindowMessage::keyUp, keyEsc); break;
+        case FullscreenKey::nothing: break;
+      }
+    }
+  }
+
+  void Apply(const ScriptCommand& c) {
     const int key = static_cast<int>(c.amount);
+    // A controller's control that stands for no key sends nothing.
+    if (c.source == ScriptCommand::controller && key == 0) return;
+    if (c.source == ScriptCommand::fullscreenKey) return ApplyFullscreenKey(c);
     switch (c.kind) {
       case ScriptCommand::press:
         Queue(WindowMessage::keyDown, key);
@@ -80,6 +101,7 @@ class ScriptPlayer {
   }
 
   const std::vector<ScriptCommand>& script_;
+  FullscreenKey fullscreenKeys_[2];  // F11, Alt+Enter
   size_t next_ = 0;
   int64_t framesLeft_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include "pad_controls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +44,26 @@ bool ParseKey(const std::string& word, int64_t& key) {
     return true;
   }
   return ParseInteger(word, 1, 255, key);
+}
+
+// A controller's control or a fullscreen key, which a press, down or up may also name.
+bool ParseOtherControl(const std::string& word, ScriptCommand& command) {
+  static const std::map<std::string, PadControl> pad = {
+      {"pad-a", PadControl::a}, {"pad-b", PadControl::b}, {"pad-x", PadControl::x},
+      {"pad-y", PadControl::y}, {"pad-start", PadControl::start}, {"pad-back", PadControl::back},
+      {"pad-left", PadControl::left}, {"pad-right", PadControl::right},
+  };
+  if (auto it = pad.find(word); it != pad.end()) {
+    command.source = ScriptCommand::controller;
+    command.amount = KeyForPadControl(it->second);
+    return true;
+  }
+  if (word == "f11" || word == "alt-enter") {
+    command.source = ScriptCommand::fullscreenKey;
+    command.amount = word == "f11" ? 0 : 1;
+    return true;
+  }
+  return false;
 }
 
 struct LineParser {
@@ -93,6 +115,7 @@ struct LineParser {
       command.kind = it->second;
       if (!Arity(1, 1)) return false;
       if (ParseKey(words[1], command.amount)) return true;
+      if (command.kind != ScriptCommand::repeat && ParseOtherControl(words[1], command)) return true;
       return Fail("bad key " + Shown(words[1]));
     }
     if (name == "mouse") {

@@ -13,8 +13,13 @@ struct ScriptCommand {
     frame, press, down, up, repeat, wait, maximize, close, suspend, resume,
     mouseEnter, mouseLeave, mouseMove,
   };
+  // What a press, down or up works: a key of the keyboard, a control of a game controller
+  // (the key it stands for in `amount`, 0 for none) or one of the fullscreen keys (F11 as
+  // 0, Alt+Enter as 1).
+  enum Source { keyboard, controller, fullscreenKey };
   Kind kind;
   int64_t amount = 1;  // frames, milliseconds, moves or the key code
+  Source source = keyboard;
 };
 
 struct RunnerOptions {

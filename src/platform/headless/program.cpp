@@ -31,6 +31,8 @@ void MaximiseWindow() {
   if (world.displayOpen && !world.fullscreen) world.maximised = true;
 }
 
+bool FullscreenOpen() { return world.displayOpen && world.fullscreen; }
+
 void OnDelay(std::function<void()> handler) { world.afterDelay = std::move(handler); }
 
 }  // namespace virtual_platform

@@ -28,6 +28,8 @@ void QueueMessage(const WindowMessage& message);
 void AdvanceClock(int64_t milliseconds);
 // The open window becomes maximised (a fullscreen display has no maximise box).
 void MaximiseWindow();
+// Whether the open display is fullscreen.
+bool FullscreenOpen();
 
 // Called after each delay of the game's (the suspended wait's 10 ms steps), when control
 // is handed back to the driver in the middle of a frame. None by default.

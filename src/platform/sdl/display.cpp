@@ -140,6 +140,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   if (video) sdl::OpenAudio();
   CloseDisplay();
   if (!video) return false;
+  sdl::StartControllers();
   const bool fullscreen = depth != 0;
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
@@ -160,6 +161,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   display.windowId = SDL_GetWindowID(window);
   display.fullscreen = fullscreen;
   display.style = 0;
+  display.maximiseAsked = false;
   ++display.generation;
   displayError.clear();
 
@@ -223,6 +225,7 @@ void CloseDisplay() {
   display.window = nullptr;
   display.windowId = 0;
   display.fullscreen = false;
+  display.maximiseAsked = false;
   ++display.generation;
   sdl::messages.keys.Flush();
   sdl::LookAgain();

@@ -18,6 +18,8 @@ struct Display {
   Uint32 windowId = 0;
   bool fullscreen = false;
   int32_t style = 0;  // the window's buttons, as the game last set them
+  // A fullscreen key was pressed in the window: to the game, its maximise box was.
+  bool maximiseAsked = false;
   // The monitor that held the last window or fullscreen as it closed: the next display
   // opens on it, and the game places its window within it.
   int monitor = 0;

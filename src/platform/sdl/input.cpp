@@ -1,6 +1,7 @@
 // SDL's events as the game's window messages, taken in only when the game asks.
 #include "platform.h"
 #include "sdl_backend.h"
+#include "fullscreen_key.h"
 #include "virtual_keys.h"
 
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
@@ -67,6 +68,35 @@ void TakeInTypedText(const char* text) {
   }
 }
 
+// F11 and Alt+Enter (fullscreen_key.h): in the window the maximise box, in fullscreen
+// Esc. In a web page F11 is the browser's, and the page's script takes Alt+Enter.
+FullscreenKey f11, altEnter;
+
+void Act(FullscreenKey::Action action) {
+  switch (action) {
+    case FullscreenKey::maximise: AskMaximise(); break;
+    case FullscreenKey::escDown: Send(WindowMessage::keyDown, keyEsc); break;
+    case FullscreenKey::escUp: Send(WindowMessage::keyUp, keyEsc); break;
+    case FullscreenKey::nothing: break;
+  }
+}
+
+bool TakeInFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (CanvasInPage()) return false;
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  FullscreenKey* which = code == SDL_SCANCODE_F11 ? &f11 : enter ? &altEnter : nullptr;
+  if (!which) return false;
+  if (key.type == SDL_KEYDOWN) {
+    if (which == &altEnter && !altEnter.Held() && (key.keysym.mod & KMOD_ALT) == 0) return false;
+    Act(which->Down(display.fullscreen, key.repeat != 0));
+    return true;
+  }
+  if (!which->Held()) return false;
+  Act(which->Up());
+  return true;
+}
+
 bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
 
 void TakeIn(const SDL_Event& event) {
@@ -80,7 +110,7 @@ void TakeIn(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (ForThisWindow(event.key.windowID)) {
+      if (ForThisWindow(event.key.windowID) && !TakeInFullscreenKey(event.key)) {
         const int key = VirtualKeyForUsage(event.key.keysym.scancode);
         if (event.type == SDL_KEYDOWN) {
           Send(WindowMessage::keyDown, key, event.key.repeat != 0);
@@ -107,7 +137,7 @@ void TakeIn(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       if (ForThisWindow(event.wheel.windowID)) Send(WindowMessage::mouseWheel);
       break;
-    default: break;
+    default: TakeInControllerEvent(event); break;
   }
 }
 

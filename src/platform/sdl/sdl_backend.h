@@ -5,6 +5,7 @@
 
 #include "audio.h"
 #include "clock.h"
+#include "controllers.h"
 #include "display.h"
 #include "display_loss.h"
 #include "input.h"

@@ -65,6 +65,10 @@ void ApplyWindowStyle() {
   SDL_SetWindowResizable(window, (display.style & styleMaximiseBox) ? SDL_TRUE : SDL_FALSE);
 }
 
+void AskMaximise() {
+  if (display.window && !display.fullscreen && (display.style & styleMaximiseBox)) display.maximiseAsked = true;
+}
+
 }  // namespace sdl
 
 WindowHandle FindGameWindow(const std::string& caption) {
@@ -112,5 +116,6 @@ void RedrawWindowFrame(WindowHandle) {}
 
 bool WindowMaximised(WindowHandle handle) {
   SDL_Window* window = CurrentWindow(handle);
-  return window && !display.fullscreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+  return window && !display.fullscreen &&
+         (display.maximiseAsked || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0);
 }

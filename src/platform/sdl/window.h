@@ -13,5 +13,8 @@ void StyleNewWindow(SDL_Window* window);
 // Called after each present: puts on the window the buttons the game gave it since the last
 // one, where they are not put on at once.
 void ApplyWindowStyle();
+// Called for a fullscreen key pressed in the window: what a press of the window's maximise
+// box does, where the window has one.
+void AskMaximise();
 
 }  // namespace sdl

@@ -18,6 +18,8 @@ bool IsCurrent(WindowHandle window) {
 void sdl::PrepareWindowSystem() {}
 void sdl::StyleNewWindow(SDL_Window*) {}
 void sdl::ApplyWindowStyle() {}
+// The page's script takes the fullscreen keys itself (index.html).
+void sdl::AskMaximise() {}
 
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;

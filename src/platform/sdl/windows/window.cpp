@@ -11,6 +11,8 @@
 #include "platform.h"
 #include "../sdl_backend.h"
 
+using sdl::display;
+
 // The desktop's rectangle is written straight into a TRect.
 static_assert(std::is_standard_layout_v<TRect> && sizeof(TRect) == sizeof(RECT) &&
                   offsetof(TRect, left) == offsetof(RECT, left) &&
@@ -60,6 +62,14 @@ void StyleNewWindow(SDL_Window* window) {
 // A window's buttons change as the game sets them.
 void ApplyWindowStyle() {}
 
+void AskMaximise() {
+  if (!display.window || display.fullscreen) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(display.window, &info) != SDL_TRUE) return;
+  if (GetWindowLongA(info.info.win.window, GWL_STYLE) & WS_MAXIMIZEBOX) display.maximiseAsked = true;
+}
+
 }  // namespace sdl
 
 WindowHandle FindGameWindow(const std::string& caption) {
@@ -86,4 +96,8 @@ void SetWindowStyle(WindowHandle window, int32_t style) {
 
 void RedrawWindowFrame(WindowHandle window) { DrawMenuBar(Hwnd(window)); }
 
-bool WindowMaximised(WindowHandle window) { return IsZoomed(Hwnd(window)) != 0; }
+bool WindowMaximised(WindowHandle window) {
+  if (IsZoomed(Hwnd(window))) return true;
+  return display.maximiseAsked && display.window && !display.fullscreen &&
+         window == FindGameWindow(SDL_GetWindowTitle(display.window));
+}
