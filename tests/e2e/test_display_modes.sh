@@ -50,6 +50,10 @@ glint_masks() {
 mapfile -t title_glints < <(glint_masks 1 0 0)
 convert "$t/title-frame.png" -fill black "${title_glints[@]}" "$t/title-unglinted.png"
 
+# The colours of a picture, one "#RRGGBB" a line, sorted.
+colours_of() { convert "$1" -alpha off -unique-colors -depth 8 txt:- | awk 'NR > 1 { print $3 }' | sort -u; }
+for picture in "$gfx"/*.png; do colours_of "$picture"; done | { cat; echo '#000000'; } | sort -u >"$t/art-colours.txt"
+
 differing() { # IMAGE EXPECTED: how many pixels differ
   local count
   count=$(compare -metric AE "$1" "$2" null: 2>&1) || true
@@ -195,6 +199,15 @@ check_desktop() {
       "picture spans ${box:-?} instead of $want_box"
   keep_step "$shot" "$size-2-fullscreen"
   e2e_note "$size: fullscreen frame $frame on black, picture at $box (RMSE $distance)"
+  # Whole screen pixels for every picture pixel: no edge is blended, every colour on the
+  # screen is one of the art's. The glints are not pictures of the art's grid (drawn at the
+  # frame's own scale, between its pixels) and are left out.
+  local foreign shot_glints
+  mapfile -t shot_glints < <(glint_masks "$(awk -v w="$frame_w" 'BEGIN { print w / 640 }')" "$frame_x" "$frame_y")
+  convert "$shot" -fill black "${shot_glints[@]}" "$t/unglinted-shot.png"
+  foreign=$(comm -13 "$t/art-colours.txt" <(colours_of "$t/unglinted-shot.png") | wc -l)
+  [ "$foreign" = 0 ] || e2e_fail "$size: fullscreen shows $foreign colours that no picture has (blended edges)"
+  e2e_note "$size: fullscreen shows the art's own colours only"
   still_running "in fullscreen"
 
   # Esc: the centred window again; the title stays.
@@ -258,5 +271,9 @@ check_desktop() {
   e2e_game_pid=
 }
 
-check_desktop 1024x768 1024x768+0+0
-check_desktop 1366x768 1024x768+171+0
+# Crisp pictures in fullscreen: each of their pixels a whole number of screen pixels (3 on
+# the first three desktops, 4 on the last), centred.
+check_desktop 1024x768 960x720+32+24
+check_desktop 1366x768 960x720+203+24
+check_desktop 1280x800 960x720+160+40
+check_desktop 1920x1080 1280x960+320+60

@@ -74,8 +74,14 @@ void CentrePointer() {
   SDL_WarpMouseInWindow(display.window, width / 2, height / 2);
 }
 
+// Every picture of the game is drawn at twice its size: its pixels are blocks of 2 x 2 frame
+// pixels, shown crisp as a whole number of screen pixels each where the screen allows
+// (sdl::PlaceFrame); smoothed pictures fill the screen.
+constexpr int picturePixel = 2;
+
 sdl::Placement PlacementIn(const sdl::FrameBuffer& buffer) {
-  return sdl::PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height);
+  return sdl::PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height,
+                         display.frames.ShownSmoothed() ? 0 : picturePixel);
 }
 
 // The frame is drawn before any wait, so that at the deadline only its hand-over is left.
@@ -245,8 +251,7 @@ Placement FramePlacement() {
 
 void DrawShownWhole() {
   if (!display.handOver) return;
-  const FrameBuffer buffer = display.handOver->Buffer();
-  display.frames.DrawShownWhole(buffer, PlacementIn(buffer));
+  display.frames.DrawShownWhole(display.handOver->Buffer());
 }
 
 }  // namespace sdl

@@ -166,6 +166,7 @@ void DrawImage(const ImageHandle& image, float x, float y, int frame) {
   const Span down = Place(y + state.originY, static_cast<float>(drawn.pixels.height), image->handleY, state.scaleY);
   const sdl::FrameBox where{across.start, down.start, across.length, down.length};
   const bool crisp = (image->flags & imageFiltered) == 0;
+  if (!crisp) sdl::display.frames.NoteSmoothed();
   const Mirroring mirror{across.mirrored, down.mirrored};
   DisplayCopy& copy = CopyOf(drawn);
   if (state.rotation == 0.0f) {

@@ -57,7 +57,7 @@ void Fill(const FrameBuffer& buffer, const PixelBox& box) {
 
 // As SDL lays out a logical size on its output: the frame's aspect kept, a scale of the
 // output's width (letterboxed) or height (pillarboxed) over the frame's, as a float.
-Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
+Placement FillOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
   Placement placed;
   placed.frame = PixelBox{0, 0, outputWidth, outputHeight};
   if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return placed;
@@ -76,6 +76,24 @@ Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outpu
     placed.frame.left = (outputWidth - wide) / 2;
     placed.frame.right = placed.frame.left + wide;
   }
+  placed.scaleX = placed.scaleY = scale;
+  return placed;
+}
+
+// The largest scale at which a block is a whole number of output pixels, centred, where it
+// keeps at least wholeBlocksKeep of the filling scale; the filling scale elsewhere.
+Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight, int block) {
+  const Placement filled = FillOutput(frameWidth, frameHeight, outputWidth, outputHeight);
+  if (block <= 0 || Empty(filled.frame)) return filled;
+  const int pixels = static_cast<int>(std::floor(filled.scaleX * block + 0.0001));
+  const double scale = static_cast<double>(pixels) / block;
+  if (pixels < 1 || scale >= filled.scaleX || scale < wholeBlocksKeep * filled.scaleX) return filled;
+  const int wide = frameWidth * pixels / block, tall = frameHeight * pixels / block;
+  Placement placed;
+  placed.frame.left = (outputWidth - wide) / 2;
+  placed.frame.top = (outputHeight - tall) / 2;
+  placed.frame.right = placed.frame.left + wide;
+  placed.frame.bottom = placed.frame.top + tall;
   placed.scaleX = placed.scaleY = scale;
   return placed;
 }
@@ -195,10 +213,18 @@ PixelBox FrameList::Draw(const FrameBuffer& buffer, const Placement& placement) 
   }
   // A frame with nothing drawn in it leaves the buffer as it was.
   if (queued_.empty() && shownValid_) return PixelBox{};
+  // A frame placed anew (its pictures smoothed or crisp again) is drawn whole.
+  const bool placedAsBefore = shownPlacement_.scaleX == placement.scaleX &&
+                              shownPlacement_.scaleY == placement.scaleY &&
+                              shownPlacement_.frame.left == placement.frame.left &&
+                              shownPlacement_.frame.top == placement.frame.top &&
+                              shownPlacement_.frame.right == placement.frame.right &&
+                              shownPlacement_.frame.bottom == placement.frame.bottom;
+  shownPlacement_ = placement;
   // A frame that starts with a clear does not depend on what the buffer held before it.
   const bool complete = !queued_.empty() && queued_.front().clear;
   PixelBox drawn;
-  if (!shownValid_ || !complete) {
+  if (!shownValid_ || !complete || !placedAsBefore) {
     RunAll(queued_, buffer, placement);
     drawn = whole;
   } else {
@@ -240,6 +266,8 @@ PixelBox FrameList::Draw(const FrameBuffer& buffer, const Placement& placement) 
   shown_.swap(queued_);
   queued_.clear();
   shownValid_ = complete;
+  shownSmoothed_ = queuedSmoothed_;
+  queuedSmoothed_ = false;
   if (!std::all_of(shown_.begin(), shown_.end(), [](const auto& d) { return d.clear; })) ownBlack_ = false;
   return drawn;
 }
@@ -267,8 +295,8 @@ void FrameList::ClearUnhanded(bool draw, const FrameBuffer& buffer) {
   shownValid_ = true;
 }
 
-void FrameList::DrawShownWhole(const FrameBuffer& buffer, const Placement& placement) const {
-  if (buffer.pixels) RunAll(shown_, buffer, placement);
+void FrameList::DrawShownWhole(const FrameBuffer& buffer) const {
+  if (buffer.pixels) RunAll(shown_, buffer, shownPlacement_);
 }
 
 }  // namespace sdl

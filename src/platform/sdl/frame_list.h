@@ -34,7 +34,12 @@ struct Placement {
   PixelBox frame;
   double scaleX = 1.0, scaleY = 1.0;
 };
-Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
+Placement FillOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
+// Where whole blocks of `block` x `block` frame pixels (the pictures' own pixels, drawn
+// crisp) are each a whole number of output pixels at no less than this much of the filling
+// scale, they are: the frame centred at that scale on black. `block` 0: the frame fills.
+inline constexpr double wholeBlocksKeep = 0.85;
+Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight, int block);
 
 // A box of frame pixels, fractions allowed.
 struct FrameBox {
@@ -73,8 +78,12 @@ class FrameList {
   void ClearUnhanded(bool draw, const FrameBuffer& buffer);
   // Whether the window shows only its own black, its buffer cleared.
   bool ShowsOwnBlack() const { return ownBlack_ && shownValid_; }
-  // For tests: the last frame drawn again, whole, into `buffer`.
-  void DrawShownWhole(const FrameBuffer& buffer, const Placement& placement) const;
+  // For tests: the last frame drawn again, whole, into `buffer`, where it was placed.
+  void DrawShownWhole(const FrameBuffer& buffer) const;
+  // A smoothed picture is drawn in this frame.
+  void NoteSmoothed() { queuedSmoothed_ = true; }
+  // Whether the last frame drawn had smoothed pictures in it: the next is placed for them.
+  bool ShownSmoothed() const { return shownSmoothed_; }
 
  private:
   struct Entry {
@@ -100,6 +109,8 @@ class FrameList {
   std::vector<Entry> queued_;  // this frame's, in order
   std::vector<Entry> shown_;   // the last frame drawn, while the buffer still holds it
   bool shownValid_ = false;
+  Placement shownPlacement_;  // where the last frame was drawn
+  bool queuedSmoothed_ = false, shownSmoothed_ = false;
   // The window shows black by its own background (PaintsItsOwnBlack) and has been handed
   // nothing since it opened but frames of clears: it looks as its buffer does wherever that
   // was drawn, so a frame of clears alone hands nothing over and an uncovered window needs
