@@ -1,4 +1,6 @@
 // Opening and closing the display, and presenting frames at the game's pace.
+#include <cmath>
+
 #include "icon_pixels.h"
 #include "picture.h"
 #include "platform.h"
@@ -37,11 +39,19 @@ SDL_Window* keptWindow = nullptr;
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
+  // Where SDL scales a window by itself (a Wayland output of scale 2), its pixels are the
+  // screen's; a page's canvas keeps its own size.
+  if (!sdl::CanvasInPage()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   // In a web page the page makes the frame fullscreen and the browser scales it: the canvas
   // is drawn the same way in the window and in fullscreen.
   if (fullscreen && !sdl::CanvasInPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (sdl::KeepsOneWindow()) flags |= SDL_WINDOW_OPENGL;
   const int monitor = sdl::MonitorInUse();
+  // A window of the frame's size in the desktop's own units.
+  if (!fullscreen) {
+    width = static_cast<int>(std::lround(width * display.scale));
+    height = static_cast<int>(std::lround(height * display.scale));
+  }
   // Fullscreen is made at the monitor's size from the start: a window made at the frame's
   // size would be resized to the monitor's as the window manager takes it, and each size
   // gives the window new pixels, fresh to the game and to the window system.
@@ -148,6 +158,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   if (!video) return false;
   sdl::StartControllers();
   const bool fullscreen = depth != 0;
+  display.scale = sdl::WindowScaleFor(sdl::DesktopScale());
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");

@@ -25,6 +25,9 @@ struct Display {
   int monitor = 0;
   // The frame's size in frame pixels, as the game opened the display (640 x 480).
   int frameWidth = 0, frameHeight = 0;
+  // Device pixels a unit of the desktop's own, as the open window was made: the window is
+  // the frame's size in those units, and the game places it in them (DesktopRect, MoveWindow).
+  double scale = 1.0;
   FrameSchedule schedule;
   // The first frame after the display opened is presented as soon as it is drawn, and the
   // schedule starts from there: start-up has had its time already.

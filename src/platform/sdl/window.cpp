@@ -1,4 +1,6 @@
 // The game's window on the desktop: finding it, placing it, its buttons, its maximised state.
+#include <cmath>
+
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -76,13 +78,31 @@ WindowHandle FindGameWindow(const std::string& caption) {
   return display.windowId;
 }
 
-// With several monitors, the one the game's window was opened on stands for the desktop.
+namespace sdl {
+
+double DesktopScale() {
+  const WindowSystem* system = CurrentWindowSystem();
+  return system && system->desktopScale ? system->desktopScale() : 1.0;
+}
+
+}  // namespace sdl
+
+namespace {
+
+// A device pixel's place in the desktop's own units, and back.
+int InUnits(int pixels) { return static_cast<int>(std::floor(pixels / display.scale)); }
+int InPixels(int units) { return static_cast<int>(std::lround(units * display.scale)); }
+
+}  // namespace
+
+// With several monitors, the one the game's window was opened on stands for the desktop,
+// in the desktop's own units: the game centres its window of 640 x 480 of them.
 TRect DesktopRect() {
   SDL_Rect bounds{};
   if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayBounds(sdl::MonitorInUse(), &bounds) != 0) {
     return TRect{};
   }
-  return TRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+  return TRect{InUnits(bounds.x), InUnits(bounds.y), InUnits(bounds.x + bounds.w), InUnits(bounds.y + bounds.h)};
 }
 
 void MoveWindow(WindowHandle handle, int x, int y) {
@@ -96,8 +116,9 @@ void MoveWindow(WindowHandle handle, int x, int y) {
   if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem();
   int atX = 0, atY = 0;
   SDL_GetWindowPosition(window, &atX, &atY);
-  if (atX == x + frame.left && atY == y + frame.top) return;
-  SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
+  const int toX = InPixels(x) + frame.left, toY = InPixels(y) + frame.top;
+  if (atX == toX && atY == toY) return;
+  SDL_SetWindowPosition(window, toX, toY);
 }
 
 int32_t GetWindowStyle(WindowHandle handle) {

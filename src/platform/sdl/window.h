@@ -16,5 +16,11 @@ void ApplyWindowStyle();
 // Called for a fullscreen key pressed in the window: what a press of the window's maximise
 // box does, where the window has one.
 void AskMaximise();
+// The scale the desktop asks windows to be drawn at, device pixels a unit of its own, read
+// as a window opens: Xft.dpi over 96 on an X server, the monitor's dots per inch over 96 on
+// Windows; 1 where the desktop asks for none (or scales windows by itself).
+double DesktopScale();
+// The game's window at that scale (window_scale.cpp): in halves, never below 1.
+double WindowScaleFor(double desktopScale);
 
 }  // namespace sdl

@@ -45,6 +45,9 @@ struct WindowSystem {
   bool canvasInPage = false;
   // Told as each display opens, in a window (false) or fullscreen (true).
   void (*displayOpened)(bool fullscreen) = nullptr;
+  // The scale the desktop asks windows to be drawn at, where SDL leaves it to the program;
+  // null: 1.
+  double (*desktopScale)() = nullptr;
 };
 
 // The window systems the build has folders for, ending in null.

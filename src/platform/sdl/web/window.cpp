@@ -20,6 +20,8 @@ void sdl::StyleNewWindow(SDL_Window*) {}
 void sdl::ApplyWindowStyle() {}
 // The page's script takes the fullscreen keys itself (index.html).
 void sdl::AskMaximise() {}
+// The page sizes the canvas for the screen itself.
+double sdl::DesktopScale() { return 1.0; }
 
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;

@@ -12,6 +12,7 @@ const WindowSystem x11System{
     .hasNews = x11::HasNews,
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
+    .desktopScale = x11::DesktopScale,
 };
 
 }  // namespace sdl

@@ -34,6 +34,10 @@ bool HasNews(SDL_Window* window);
 void AwaitNews(SDL_Window* window, int waitMs);
 // black_window.cpp
 bool PaintsItsOwnBlack(SDL_Window* window);
+// desktop_scale.cpp: the desktop's scale (Xft.dpi over 96; 1 without it), and the dots per
+// inch that a screen's resources (RESOURCE_MANAGER's text) give as Xft.dpi, 0 for none.
+double DesktopScale();
+double XftDpiIn(const char* resources);
 
 }  // namespace x11
 
