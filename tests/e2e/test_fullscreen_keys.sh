@@ -67,7 +67,7 @@ for key in F11 alt+Return; do
 done
 
 e2e_alive "$e2e_game_pid" || e2e_fail "the game ended"
-kill -TERM "$e2e_game_pid" 2>/dev/null || true
-[ -z "${QUENDREL_E2E_WINE:-}" ] || wmctrl -i -c "$window"
+# A close request: SIGTERM to the game, the close box under Wine.
+if [ -n "${QUENDREL_E2E_WINE:-}" ]; then wmctrl -i -c "$window"; else kill -TERM "$e2e_game_pid"; fi
 e2e_wait_exit "$e2e_game_pid" 10
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after a close request"

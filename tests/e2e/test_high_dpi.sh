@@ -49,6 +49,22 @@ cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'XML'
 </openbox_config>
 XML
 
+# Under Wine the window's outer corner is Windows' own, asked of Windows (window_probe.exe
+# of the Windows build); the X server's frame is the window manager's. The prefix is put back
+# at 96 dpi however the test ends.
+probe=$bin/../bin/window_probe.exe
+corner_of() {
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+    wine "$probe" 2>/dev/null | sed -n 's/^outer //p'
+  else
+    outer_corner "$1"
+  fi
+}
+if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+  [ -f "$probe" ] || e2e_fail "no window probe at $probe"
+  trap 'ask_for_dpi 96; e2e_cleanup' EXIT
+fi
+
 game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 # check SCREEN DPI SCALE: the window on a desktop of SCREEN at DPI, drawn at SCALE.
 check() {
@@ -87,10 +103,10 @@ check() {
     e2e_fail "$screen at $dpi dpi: the client area is ${cw:-?} x ${ch:-?}, not $want_w x $want_h showing the title" \
       "at $((${picture_scale%.*} / 100)) times its size (${differing:-?} pixels differ)"
   keep_step "$t/client.png" "$screen-$dpi-dpi"
-  at_corner() { [ "$(outer_corner "$window")" = "$want_corner" ]; }
+  at_corner() { [ "$(corner_of "$window")" = "$want_corner" ]; }
   want_corner="$((screen_w / 2 - want_w / 2)) $((screen_h / 2 - want_h / 2))"
   e2e_wait_for 5 at_corner ||
-    e2e_fail "$screen at $dpi dpi: the window's outer corner is at $(outer_corner "$window"), not $want_corner"
+    e2e_fail "$screen at $dpi dpi: the window's outer corner is at $(corner_of "$window"), not $want_corner"
   e2e_note "$screen at $dpi dpi: client area $cw x $ch, the title at scale $scale exactly, outer corner at $want_corner"
 
   # Fullscreen and back: the same window again.
@@ -108,11 +124,11 @@ check() {
   e2e_key "$window" Escape 2>/dev/null || true
   e2e_wait_for 10 shown || e2e_fail "$screen at $dpi dpi: Esc in fullscreen does not give back the $want_w x $want_h window"
   e2e_wait_for 5 at_corner ||
-    e2e_fail "$screen at $dpi dpi: back from fullscreen the outer corner is at $(outer_corner "$window"), not $want_corner"
+    e2e_fail "$screen at $dpi dpi: back from fullscreen the outer corner is at $(corner_of "$window"), not $want_corner"
   e2e_note "$screen at $dpi dpi: fullscreen and back to the same window"
 
-  kill -TERM "$e2e_game_pid" 2>/dev/null || true
-  [ -z "${QUENDREL_E2E_WINE:-}" ] || wmctrl -i -c "$window"
+  # A close request: SIGTERM to the game, the close box under Wine.
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then wmctrl -i -c "$window"; else kill -TERM "$e2e_game_pid"; fi
   e2e_wait_exit "$e2e_game_pid" 10
   local i
   for ((i = ${#e2e_pids[@]} - 1; i >= first; i--)); do
@@ -128,4 +144,3 @@ check() {
 check 3840x2160 192 2
 check 1920x1080 144 1.5
 check 1024x768 96 1
-[ -z "${QUENDREL_E2E_WINE:-}" ] || ask_for_dpi 96

@@ -5,21 +5,14 @@
 
 #include <SDL_syswm.h>
 
-#include <cstddef>
-#include <type_traits>
+#include <cmath>
+#include <cstdint>
 
 #include "platform.h"
 #include "../sdl_backend.h"
 
 using sdl::display;
 
-// The desktop's rectangle is written straight into a TRect.
-static_assert(std::is_standard_layout_v<TRect> && sizeof(TRect) == sizeof(RECT) &&
-                  offsetof(TRect, left) == offsetof(RECT, left) &&
-                  offsetof(TRect, top) == offsetof(RECT, top) &&
-                  offsetof(TRect, right) == offsetof(RECT, right) &&
-                  offsetof(TRect, bottom) == offsetof(RECT, bottom),
-              "TRect is laid out as RECT");
 static_assert(styleMinimiseBox == WS_MINIMIZEBOX && styleMaximiseBox == WS_MAXIMIZEBOX,
               "the window's buttons are its style bits");
 
@@ -38,6 +31,9 @@ namespace sdl {
 void PrepareWindowSystem() {
   // The program starts at its own main, not at SDL's.
   SDL_SetMainReady();
+  // The game draws its window in the monitor's own pixels at the monitor's scale (as its
+  // manifest declares too, for the Windows that read it): Windows then never stretches it.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, iconResource);
   SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, iconResource);
   // Registered before SDL's video starts, SDL makes its windows of this class.
@@ -72,18 +68,55 @@ void AskMaximise() {
 
 }  // namespace sdl
 
+// The monitor's dots per inch over 96, for the monitor the window opens on: Windows 8.1 and
+// later tell each monitor's, older ones the screen's.
+double sdl::DesktopScale() {
+  UINT dpi = 0;
+  SDL_Rect bounds{};
+  using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto getDpiForMonitor = [] {
+    HMODULE shcore = LoadLibraryA("shcore.dll");
+    return shcore ? reinterpret_cast<GetDpiForMonitorCall>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  if (getDpiForMonitor && SDL_GetDisplayBounds(MonitorInUse(), &bounds) == 0) {
+    const POINT centre{bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
+    UINT x = 0, y = 0;
+    constexpr int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (getDpiForMonitor(MonitorFromPoint(centre, MONITOR_DEFAULTTOPRIMARY), effectiveDpi, &x, &y) == S_OK) dpi = x;
+  }
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    if (screen) {
+      dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+namespace {
+
+// A device pixel's place in the desktop's own units, and back.
+int32_t InUnits(LONG pixels) { return static_cast<int32_t>(std::floor(pixels / display.scale)); }
+int InPixels(int units) { return static_cast<int>(std::lround(units * display.scale)); }
+
+}  // namespace
+
 WindowHandle FindGameWindow(const std::string& caption) {
   return reinterpret_cast<WindowHandle>(FindWindowA(windowClass, caption.c_str()));
 }
 
+// In the desktop's own units, as the game centres its window of 640 x 480 of them.
 TRect DesktopRect() {
-  TRect desktop;
-  GetWindowRect(GetDesktopWindow(), reinterpret_cast<RECT*>(&desktop.left));
-  return desktop;
+  RECT desktop{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  return TRect{InUnits(desktop.left), InUnits(desktop.top), InUnits(desktop.right), InUnits(desktop.bottom)};
 }
 
 void MoveWindow(WindowHandle window, int x, int y) {
-  SetWindowPos(Hwnd(window), HWND_NOTOPMOST, x, y, 0, 0, SWP_NOSIZE);
+  SetWindowPos(Hwnd(window), HWND_NOTOPMOST, InPixels(x), InPixels(y), 0, 0, SWP_NOSIZE);
 }
 
 int32_t GetWindowStyle(WindowHandle window) {
