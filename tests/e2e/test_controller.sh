@@ -111,3 +111,31 @@ press_closing Escape
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after B on the title"
 e2e_note "B and Back left the board, the results and the title; the game ended with status 0"
+
+# ---- A joystick SDL does not know, mapped by a gamecontrollerdb.txt beside the program -------
+start_pad_game --plugged-joystick
+e2e_wait_for 10 title_shown || e2e_fail "the title is not shown in the third game"
+order down 1 b3
+order up 1 b3
+e2e_wait_for 5 board_shown 0 || e2e_fail "button 3 of a joystick mapped as A by gamecontrollerdb.txt does not open the board"
+order down 1 b7
+order up 1 b7
+e2e_wait_for 5 board_shown 1 || e2e_fail "button 7 of the mapped joystick (the d-pad's right) does not move the ring"
+exec 5>&-
+kill -TERM "$e2e_game_pid"
+e2e_wait_exit "$e2e_game_pid" 5
+e2e_note "a joystick mapped by gamecontrollerdb.txt beside the program plays as a controller"
+
+# ---- A mappings file that cannot be read: a line that says so, and the game plays on -------
+rm -f "$t/game/gamecontrollerdb.txt"
+mkdir "$t/game/gamecontrollerdb.txt"
+start_pad_game --plugged
+e2e_wait_for 10 title_shown || e2e_fail "the title is not shown with an unreadable gamecontrollerdb.txt"
+grep -q "quendrel: cannot read the controller mappings in .*gamecontrollerdb.txt: not a file" "$t/game.err" ||
+  e2e_fail "no line names the unreadable gamecontrollerdb.txt: $(cat "$t/game.err")"
+pad=1
+open_board 0
+exec 5>&-
+kill -TERM "$e2e_game_pid"
+e2e_wait_exit "$e2e_game_pid" 5
+e2e_note "an unreadable gamecontrollerdb.txt is named on standard error, and SDL's own mappings play on"

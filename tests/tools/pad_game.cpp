@@ -5,7 +5,10 @@
 //   unplug N               controller N is pulled out
 //   down N BUTTON / up N BUTTON   BUTTON one of a b x y start back left right
 //   stick N VALUE          the left stick across, -32768 (left) to 32767 (right)
-// With --plugged, controller 1 is plugged in before the game starts.
+// BUTTON may also be bK, the joystick's own button K. With --plugged, controller 1 is
+// plugged in before the game starts; with --plugged-joystick, controller 1 is a joystick SDL
+// has no mapping for, and the program writes one for it into gamecontrollerdb.txt beside
+// itself first (its A is button 3, B 1, Back 4, Start 5, the d-pad's left and right 6 and 7).
 // The program runs from a folder holding gfx/ and sfx/, as the game does.
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,13 +37,13 @@ void Fail(const std::string& what) {
   std::_Exit(3);
 }
 
-void Plug() {
+void Plug(bool plainJoystick = false) {
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.type = plainJoystick ? SDL_JOYSTICK_TYPE_ARCADE_STICK : SDL_JOYSTICK_TYPE_GAMECONTROLLER;
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Test controller";
+  desc.name = plainJoystick ? "Test joystick" : "Test controller";
   const int index = SDL_JoystickAttachVirtualEx(&desc);
   if (index < 0) Fail(std::string("cannot attach a virtual controller: ") + SDL_GetError());
   Plugged p;
@@ -77,6 +80,9 @@ int Button(const std::string& name) {
       {"start", SDL_CONTROLLER_BUTTON_START}, {"back", SDL_CONTROLLER_BUTTON_BACK},
       {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
   };
+  if (name.size() > 1 && name[0] == 'b' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+    return std::stoi(name.substr(1));
+  }
   auto it = buttons.find(name);
   if (it == buttons.end()) Fail("no button '" + name + "'");
   return it->second;
@@ -124,9 +130,24 @@ void TakeOneOrder() {
 int main(int argc, char** argv) {
   fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   StartPlatform(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "--plugged") == 0) {
+  const bool joystick = argc > 1 && std::strcmp(argv[1], "--plugged-joystick") == 0;
+  if (joystick || (argc > 1 && std::strcmp(argv[1], "--plugged") == 0)) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) Fail(SDL_GetError());
-    Plug();
+    Plug(joystick);
+  }
+  if (joystick) {
+    // Mapping files name a joystick without the check sum of its name (bytes 2 and 3).
+    SDL_JoystickGUID id = SDL_JoystickGetGUID(plugged[0].joystick);
+    id.data[2] = id.data[3] = 0;
+    char guid[64];
+    SDL_JoystickGetGUIDString(id, guid, sizeof guid);
+    char* base = SDL_GetBasePath();
+    const std::string path = std::string(base ? base : "") + "gamecontrollerdb.txt";
+    SDL_free(base);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) Fail("cannot write " + path);
+    std::fprintf(file, "# A mapping of the player's own\n%s,Test joystick,a:b3,b:b1,back:b4,start:b5,dpleft:b6,dpright:b7,platform:Linux,\n", guid);
+    std::fclose(file);
   }
   sdl::ObservePresents(TakeOneOrder);
   GameMain();

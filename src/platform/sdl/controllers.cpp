@@ -2,6 +2,7 @@
 #include "controllers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,18 +64,23 @@ bool ControlFor(Uint8 button, PadControl& control) {
   }
 }
 
-// Mappings the player keeps beside the program, for a controller SDL does not know.
+// Mappings the player keeps beside the program, for a controller SDL does not know, in the
+// format of SDL's own (each line for its platform: "platform:Linux," or "platform:Windows,").
 void AddMappingsBesideProgram() {
   char* base = SDL_GetBasePath();
   if (!base) return;
   const std::string path = std::string(base) + "gamecontrollerdb.txt";
   SDL_free(base);
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (!file) return;  // none there: SDL's own mappings
-  if (SDL_GameControllerAddMappingsFromRW(file, 1) < 0) {
-    std::fprintf(stderr, "quendrel: cannot read the controller mappings in %s: %s\n", path.c_str(),
-                 SDL_GetError());
+  std::error_code error;
+  const auto status = std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  if (!std::filesystem::exists(status)) return;  // none there: SDL's own mappings
+  const char* why = nullptr;
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "not a file";
+  } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb"); !file || SDL_GameControllerAddMappingsFromRW(file, 1) < 0) {
+    why = SDL_GetError();
   }
+  if (why) std::fprintf(stderr, "quendrel: cannot read the controller mappings in %s: %s\n", path.c_str(), why);
 }
 
 }  // namespace
@@ -90,6 +96,11 @@ void StartControllers() {
     return;
   }
   AddMappingsBesideProgram();
+  // Those plugged in already, a controller by SDL's mappings or by the file's: SDL tells of
+  // the first kind as it starts, of the second never.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) Plugged(i);
+  }
 }
 
 bool TakeInControllerEvent(const SDL_Event& event) {
