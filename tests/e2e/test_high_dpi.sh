@@ -4,6 +4,8 @@
 # desktop's units, its pixels the screen's: at 192 dpi 1280 x 960 showing the title picture
 # at four times its size exactly, at 144 dpi 960 x 720 at three times; the outer corner at
 # (W / 2 - 320 x scale, H / 2 - 240 x scale). Maximised and back, the same window again.
+# On Wayland (weston, natively only) an output of scale 2 shows the frame at 1280 x 960 of its
+# pixels, the title at four times its size exactly.
 # Usage: test_high_dpi.sh BIN (the game folder: quendrel, or quendrel.exe under Wine)
 source "$(dirname "$0")/lib.sh"
 
@@ -144,3 +146,35 @@ check() {
 check 3840x2160 192 2
 check 1920x1080 144 1.5
 check 1024x768 96 1
+
+# ---- Wayland: an output of scale 2 --------------------------------------------------------------
+[ -z "${QUENDREL_E2E_WINE:-}" ] || exit 0
+export XDG_RUNTIME_DIR="$t/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff3060c0\npanel-position=none\nlocking=false\n' >"$t/weston.ini"
+e2e_start_xserver 2048x1536
+weston --backend=x11-backend.so --config="$t/weston.ini" --socket=quendrel-scaled \
+  --width=1024 --height=768 --scale=2 --log="$t/weston.log" >/dev/null 2>&1 &
+e2e_pids+=($!)
+e2e_wait_for 20 test -S "$XDG_RUNTIME_DIR/quendrel-scaled" || e2e_fail "weston did not start: $(cat "$t/weston.log")"
+e2e_start_game "$bin" -u DISPLAY WAYLAND_DISPLAY=quendrel-scaled SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
+mapfile -t masks < <(glint_masks 2)
+convert -size 1280x960 xc:black \
+  \( "$gfx/title.png" -alpha off -fill black -opaque '#ff00ff' -sample 400% \) -geometry +128+32 -composite \
+  -fill black "${masks[@]}" "$t/expected.png"
+# The frame is the largest pure-black box on the output (the black around the title).
+frame=
+wayland_shown() {
+  e2e_screenshot "$t/shot.png"
+  frame=$(convert "$t/shot.png" -alpha off -fill white +opaque black -negate \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF == "srgb(255,255,255)" && $4 > area { area = $4; box = $2 } END { print box }')
+  [ "${frame%%+*}" = 1280x960 ] || return 1
+  convert "$t/shot.png" -crop "$frame" +repage -fill black "${masks[@]}" "$t/client.png"
+  differing=$(compare -metric AE "$t/client.png" "$t/expected.png" null: 2>&1) || true
+  [ "${differing%% *}" = 0 ]
+}
+e2e_wait_for 20 wayland_shown ||
+  e2e_fail "weston at scale 2: the frame is ${frame:-not found} on the output, not 1280 x 960 with the title at four times its size (${differing:-?} pixels differ)"
+keep_step "$t/client.png" wayland-scale-2
+e2e_note "weston at scale 2: the frame is 1280 x 960 of the output's pixels, the title at four times its size exactly"
