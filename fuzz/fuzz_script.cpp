@@ -31,7 +31,15 @@ bool InItsRange(const ScriptCommand& c) {
     case ScriptCommand::press:
     case ScriptCommand::down:
     case ScriptCommand::up:
-    case ScriptCommand::repeat: return c.amount >= 1 && c.amount <= 255;
+    case ScriptCommand::repeat:
+      // A controller's control stands for a key or none; the fullscreen keys are F11 (0) and
+      // Alt+Enter (1); only the keyboard's keys repeat.
+      switch (c.source) {
+        case ScriptCommand::keyboard: return c.amount >= 1 && c.amount <= 255;
+        case ScriptCommand::controller: return c.kind != ScriptCommand::repeat && c.amount >= 0 && c.amount <= 255;
+        case ScriptCommand::fullscreenKey: return c.kind != ScriptCommand::repeat && (c.amount == 0 || c.amount == 1);
+      }
+      return false;
     default: return true;
   }
 }

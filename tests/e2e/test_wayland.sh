@@ -22,11 +22,11 @@ t=$e2e_tmp
 
 source "$(dirname "$0")/game_round.sh"
 
-# The title's glint spots in the 512 x 448 picture shown 1.6 times as large.
+# The title's glint spots in the 512 x 448 picture shown 1.5 times as large.
 title_glints_fitted=()
 for spot in "200 396" "90 396" "160 328" "278 280" "200 168" "56 182"; do
   read -r gx gy <<<"$spot"
-  title_glints_fitted+=(-draw "rectangle $(((gx - 9) * 8 / 5)),$(((gy - 9) * 8 / 5)) $(((gx + 9) * 8 / 5)),$(((gy + 9) * 8 / 5))")
+  title_glints_fitted+=(-draw "rectangle $(((gx - 9) * 3 / 2)),$(((gy - 9) * 3 / 2)) $(((gx + 9) * 3 / 2)),$(((gy + 9) * 3 / 2))")
 done
 
 # ---- Weston in its own session, on a private X server ----------------------------------------
@@ -138,11 +138,12 @@ start_game
 e2e_wait_for 10 title_shown || e2e_fail "the third run shows no title"
 IFS='x+' read -r _ _ frame_x frame_y <<<"$frame_at"
 # The maximise box, second from the right: fullscreen, the whole 1024 x 768 output showing
-# the frame at 1.6 times its size. Weston gives a fullscreen window the keys after a click.
-convert "$t/title-2x.png" -sample 160% -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/title-fitted.png"
+# the frame at 1.5 times its size (each picture pixel 3 screen pixels), centred at (32, 24).
+# Weston gives a fullscreen window the keys after a click.
+convert "$t/title-2x.png" -sample 150% -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/title-fitted.png"
 fullscreen_title() {
   e2e_screenshot "$t/shot.png"
-  convert "$t/shot.png" -crop 819x717+102+26 +repage -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/fitted.png"
+  convert "$t/shot.png" -crop 768x672+128+48 +repage -fill black "${title_glints_fitted[@]}" -scale 12.5% "$t/fitted.png"
   local distance
   distance=$(compare -metric RMSE "$t/fitted.png" "$t/title-fitted.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
   awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.05) }'

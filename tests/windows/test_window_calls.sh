@@ -131,12 +131,12 @@ check_desktop() {
   wineserver -k 2>/dev/null || true
 }
 
-check_desktop 1024x768 1024x768+0+0 "$unzipped" close-box
+check_desktop 1024x768 960x720+32+24 "$unzipped" close-box
 # Unpacked where a player's folder may well be called something like this.
 elsewhere="$t/Spiele für Jörg – Ärger"
 mkdir -p "$elsewhere"
 cp -r "$unzipped" "$elsewhere/Quendrel"
-check_desktop 1366x768 1024x768+171+0 "$elsewhere/Quendrel" alt+F4
+check_desktop 1366x768 960x720+203+24 "$elsewhere/Quendrel" alt+F4
 
 # ---- A damaged title picture -----------------------------------------------------------------------
 damaged=$t/damaged
