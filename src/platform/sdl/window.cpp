@@ -72,12 +72,10 @@ WindowHandle FindGameWindow(const std::string& caption) {
   return display.windowId;
 }
 
-// With several monitors, the one the game's window was opened on stands for the desktop.
+// With several monitors, the one the game's window was opened on stands for the desktop, as
+// it is now.
 TRect DesktopRect() {
-  SDL_Rect bounds{};
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayBounds(sdl::MonitorInUse(), &bounds) != 0) {
-    return TRect{};
-  }
+  const SDL_Rect bounds = sdl::MonitorInUse(display.window);
   return TRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 

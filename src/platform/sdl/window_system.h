@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -45,6 +46,13 @@ struct WindowSystem {
   bool canvasInPage = false;
   // Told as each display opens, in a window (false) or fullscreen (true).
   void (*displayOpened)(bool fullscreen) = nullptr;
+  // The monitors as the system has them at this moment, the primary first (monitors.h),
+  // asked with the game's window or, between displays, with none;
+  // false where it cannot tell, and SDL's list is taken.
+  bool (*monitors)(SDL_Window* window, std::vector<SDL_Rect>& monitors) = nullptr;
+  // The window's rectangle on the desktop as the system has it at this moment; false where
+  // it cannot tell, and SDL's last word is taken.
+  bool (*windowPlace)(SDL_Window* window, SDL_Rect& place) = nullptr;
 };
 
 // The window systems the build has folders for, ending in null.

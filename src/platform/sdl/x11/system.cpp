@@ -12,6 +12,8 @@ const WindowSystem x11System{
     .hasNews = x11::HasNews,
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
+    .monitors = x11::Monitors,
+    .windowPlace = x11::WindowPlace,
 };
 
 }  // namespace sdl

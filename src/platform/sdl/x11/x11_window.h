@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -34,6 +35,9 @@ bool HasNews(SDL_Window* window);
 void AwaitNews(SDL_Window* window, int waitMs);
 // black_window.cpp
 bool PaintsItsOwnBlack(SDL_Window* window);
+// randr.cpp
+bool Monitors(SDL_Window* window, std::vector<SDL_Rect>& monitors);
+bool WindowPlace(SDL_Window* window, SDL_Rect& place);
 
 }  // namespace x11
 
