@@ -130,6 +130,7 @@ bool CloseOnThreadOfItsOwn(SDL_AudioDeviceID id) {
   std::future<void> done = closed->get_future();
   std::thread([id, closed] {
     SDL_CloseAudioDevice(id);
+    SDL_TLSCleanup();
     closed->set_value();
   }).detach();
   return done.wait_for(closeWait) == std::future_status::ready;

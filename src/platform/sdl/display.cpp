@@ -1,4 +1,5 @@
 // Opening and closing the display, and presenting frames at the game's pace.
+#include "held_keys.h"
 #include "icon_pixels.h"
 #include "monitors.h"
 #include "picture.h"
@@ -154,6 +155,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
+  sdl::WatchKeysHeldAtFocus();
   display.window = window;
   display.handOver = sdl::MakeHandOver(window);
   display.frames = sdl::FrameList{};

@@ -92,6 +92,9 @@ void StartVideoEarly() {
     earlyVideo.thread = std::thread([] {
       earlyVideo.started = BringVideoUp();
       if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+      // SDL keeps an error buffer and such for every thread that calls it, and frees them
+      // itself only for its own threads.
+      SDL_TLSCleanup();
     });
   } catch (const std::system_error&) {
     // No thread to be had: video comes up when it is first used.

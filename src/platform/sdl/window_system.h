@@ -53,6 +53,9 @@ struct WindowSystem {
   // The window's rectangle on the desktop as the system has it at this moment; false where
   // it cannot tell, and SDL's last word is taken.
   bool (*windowPlace)(SDL_Window* window, SDL_Rect& place) = nullptr;
+  // The keys down at this moment, as the system has them (held_keys.h); false where it
+  // cannot tell, and SDL's own state is taken.
+  bool (*keysDown)(SDL_Window* window, std::vector<SDL_Scancode>& keys) = nullptr;
 };
 
 // The window systems the build has folders for, ending in null.

@@ -14,6 +14,7 @@ const WindowSystem x11System{
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
     .monitors = x11::Monitors,
     .windowPlace = x11::WindowPlace,
+    .keysDown = x11::KeysDown,
 };
 
 }  // namespace sdl

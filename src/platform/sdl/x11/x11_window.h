@@ -5,6 +5,7 @@
 // the rest of the backend's.
 #pragma once
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <string>
@@ -38,6 +39,8 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // randr.cpp
 bool Monitors(SDL_Window* window, std::vector<SDL_Rect>& monitors);
 bool WindowPlace(SDL_Window* window, SDL_Rect& place);
+// keys_down.cpp
+bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
 
 }  // namespace x11
 
