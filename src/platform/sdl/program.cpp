@@ -190,6 +190,14 @@ void StartPlatform(int, char**) {
   StartVideoEarly();
 }
 
+std::string ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::string folder = base;
+  SDL_free(base);
+  return folder;
+}
+
 void SetAppTitle(const std::string& title) {
   appTitle = title;
   if (sdl::display.window) SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
