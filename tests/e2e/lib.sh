@@ -6,6 +6,8 @@ set -euo pipefail
 e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-e2e.XXXXXX")
 e2e_pids=()
 e2e_game_pid=
+# Files a test leaves outside its folder (the socket of a server it killed), removed at the end.
+e2e_files=()
 
 # The window manager, Mesa and fontconfig keep caches under the home folder.
 export HOME="$e2e_tmp/home"
@@ -23,6 +25,7 @@ e2e_cleanup() {
     e2e_wait_for 5 e2e_gone "${e2e_pids[i]}" || kill -KILL "${e2e_pids[i]}" 2>/dev/null || true
     wait "${e2e_pids[i]}" 2>/dev/null || true
   done
+  [ "${#e2e_files[@]}" -eq 0 ] || rm -f "${e2e_files[@]}"
   # Under Wine, whatever is left of the prefix's processes goes too.
   [ -z "${QUENDREL_E2E_WINE:-}" ] || { wineserver -k 2>/dev/null || true; }
   rm -rf "$e2e_tmp"

@@ -63,13 +63,23 @@ bool BringVideoUp() {
     return std::string(hint ? hint : "");
   }();
   sdl::PrepareVideo(asked);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Where a window system was there to be asked, why it could not be reached says more than
+  // SDL's words.
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (sdl::WhyNoWindowSystem(why)) SDL_SetError("%s", why.c_str());
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (Invisible(driver) && !SDL_strcasestr(asked.c_str(), driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* x = SDL_getenv("DISPLAY");
-    SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
-                 x ? x : "", x ? "\"" : "");
+    if (sdl::WhyNoWindowSystem(why)) {
+      SDL_SetError("%s", why.c_str());
+    } else {
+      SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
+                   x ? x : "", x ? "\"" : "");
+    }
     return false;
   }
   sdl::WatchDisplayConnection();

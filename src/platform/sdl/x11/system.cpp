@@ -15,6 +15,7 @@ const WindowSystem x11System{
     .monitors = x11::Monitors,
     .windowPlace = x11::WindowPlace,
     .keysDown = x11::KeysDown,
+    .whyUnreachable = x11::WhyUnreachable,
 };
 
 }  // namespace sdl

@@ -39,6 +39,8 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // randr.cpp
 bool Monitors(SDL_Window* window, std::vector<SDL_Rect>& monitors);
 bool WindowPlace(SDL_Window* window, SDL_Rect& place);
+// unreachable.cpp
+bool WhyUnreachable(std::string& why);
 // keys_down.cpp
 bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
 
