@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -92,6 +93,7 @@ bool BringVideoUp() {
 struct EarlyVideo {
   std::thread thread;
   bool started = false;
+  bool outOfMemory = false;
   std::string error;
 };
 EarlyVideo earlyVideo;
@@ -100,8 +102,13 @@ void StartVideoEarly() {
   if (!sdl::VideoMayStartOffMainThread()) return;
   try {
     earlyVideo.thread = std::thread([] {
-      earlyVideo.started = BringVideoUp();
-      if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+      try {
+        earlyVideo.started = BringVideoUp();
+        if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+      } catch (const std::bad_alloc&) {
+        // Told on the game's own thread, where the first use of video waits (StartVideo).
+        earlyVideo.outOfMemory = true;
+      }
       // SDL keeps an error buffer and such for every thread that calls it, and frees them
       // itself only for its own threads.
       SDL_TLSCleanup();
@@ -157,10 +164,20 @@ namespace sdl {
 
 const std::string& AppTitle() { return appTitle; }
 
-bool VideoSeen() { return StartVideo() && !Invisible(SDL_GetCurrentVideoDriver()); }
+// Asked while the game stops, which has its message to give whatever memory is left.
+bool VideoSeen() {
+  try {
+    return StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 bool StartVideo() {
-  if (bool started = false; EarlyVideoDone(started)) return started;
+  if (bool started = false; EarlyVideoDone(started)) {
+    if (earlyVideo.outOfMemory) throw std::bad_alloc();
+    return started;
+  }
   return BringVideoUp();
 }
 
