@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <bitset>
+#include <vector>
 
 #include "sdl_backend.h"
 
@@ -11,8 +12,9 @@ namespace sdl {
 
 namespace {
 
-// Under SDL's event lock: the watch runs as each event is queued, in the window system's
-// order, before the game takes any of them in.
+// Touched only by the watch, which SDL calls on the thread that takes in the events (the
+// game's) as it queues each of them, in the window system's order, before the game takes any
+// of them in.
 std::bitset<SDL_NUM_SCANCODES> heldAtFocus;
 
 void KeysDownAtFocus(SDL_Window* window) {

@@ -47,8 +47,8 @@ struct WindowSystem {
   // Told as each display opens, in a window (false) or fullscreen (true).
   void (*displayOpened)(bool fullscreen) = nullptr;
   // The monitors as the system has them at this moment, the primary first (monitors.h),
-  // asked with the game's window or, between displays, with none;
-  // false where it cannot tell, and SDL's list is taken.
+  // asked with the game's window or, between displays, with none; false where it cannot
+  // tell, and SDL's list is taken.
   bool (*monitors)(SDL_Window* window, std::vector<SDL_Rect>& monitors) = nullptr;
   // The window's rectangle on the desktop as the system has it at this moment; false where
   // it cannot tell, and SDL's last word is taken.
