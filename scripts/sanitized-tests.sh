@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the unit tests, the headless runner and the game tests with clang, warnings as
 # errors, AddressSanitizer and UndefinedBehaviorSanitizer (no recovery) in build/sanitized,
-# and runs them there; the game itself is built too, so that clang sees every file. Any report
-# fails the run, also one from a runner whose failure a test expected: every report ends its
-# process with an abort, which no test takes for an expected failure, and AddressSanitizer
-# (leaks included) writes its reports to files, which must stay absent. The soak plays fewer
-# frames here.
+# and runs them there; the game itself is built too, so that clang sees every file, and is
+# played whole in its window under Xvfb (tests/e2e/window_round.sh: a round, F1, fullscreen
+# and back, the close box). Any report fails the run, also one from a runner whose failure a
+# test expected: every report ends its process with an abort, which no test takes for an
+# expected failure, and AddressSanitizer (leaks included) writes its reports to files, which
+# must stay absent. The soak plays fewer frames here.
 # Usage: scripts/sanitized-tests.sh   (QUENDREL_ASAN_BUILD overrides the build tree)
 set -euo pipefail
 
@@ -41,6 +42,9 @@ for tests in "${targets[@]}"; do
     "$build/tests/$tests" --gtest_brief=1 || status=1
   fi
 done
+
+echo "sanitized: the game in its window"
+bash "$root/tests/e2e/window_round.sh" "$build/bin" || status=1
 
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitized: the sanitizers reported:" >&2

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -323,8 +324,10 @@ void Decode(PendingDecode& track, int half, const std::atomic<bool>* stop) {
       track.state[1] = PendingDecode::waiting;
       try {
         StartDecoders(1);
-      } catch (const std::system_error&) {
-        // No thread to be had: this one decodes the second half next, or the game's does.
+      } catch (const std::exception&) {
+        // No thread, or no memory for its handle, to be had (std::system_error or
+        // std::bad_alloc, which must not leave a decoder's thread): this one decodes the
+        // second half next, or the game's does.
       }
     }
   }

@@ -27,6 +27,9 @@ using ChannelHandle = std::shared_ptr<Channel>;
 // Brings the platform up: the folder of the executable becomes the working directory,
 // the millisecond timer is readied. Called once by main, before anything else.
 void StartPlatform(int argc, char** argv);
+// The folder that holds the program, where StartPlatform finds gfx/ and sfx/; empty where
+// the system cannot say. Called by the game's main for its usage, before StartPlatform.
+std::string ProgramFolder();
 // Called once at start-up, before the display opens; every window opened afterwards
 // carries the title as its caption.
 void SetAppTitle(const std::string& title);

@@ -6,6 +6,8 @@ set -euo pipefail
 e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-e2e.XXXXXX")
 e2e_pids=()
 e2e_game_pid=
+# Files a test leaves outside its folder (the socket of a server it killed), removed at the end.
+e2e_files=()
 
 # The window manager, Mesa and fontconfig keep caches under the home folder.
 export HOME="$e2e_tmp/home"
@@ -23,6 +25,7 @@ e2e_cleanup() {
     e2e_wait_for 5 e2e_gone "${e2e_pids[i]}" || kill -KILL "${e2e_pids[i]}" 2>/dev/null || true
     wait "${e2e_pids[i]}" 2>/dev/null || true
   done
+  [ "${#e2e_files[@]}" -eq 0 ] || rm -f "${e2e_files[@]}"
   # Under Wine, whatever is left of the prefix's processes goes too.
   [ -z "${QUENDREL_E2E_WINE:-}" ] || { wineserver -k 2>/dev/null || true; }
   rm -rf "$e2e_tmp"
@@ -232,3 +235,52 @@ keep_step() {
 press() { e2e_key "$window" "$1"; }
 # A key whose press closes the window: its release may find no window to go to.
 press_closing() { e2e_key "$window" "$1" 2>/dev/null || true; }
+
+# ---- two monitors -------------------------------------------------------------------------
+
+# e2e_monitors: the active monitors as "WxH+X+Y ...", in RandR's order.
+e2e_monitors() {
+  xrandr --listactivemonitors | awk 'NR > 1 { gsub(/\/[0-9]+/, "", $3); print $3 }' | tr '\n' ' '
+}
+
+# e2e_start_two_monitors: two monitors side by side, 1024 x 768 at (0, 0) and 1280 x 960 at
+# (1024, 0), on an X server whose RandR outputs (DUMMY0, DUMMY1) are the monitors, as a
+# desktop with two screens has them (Xorg's dummy driver, which has outputs to switch on),
+# with openbox on it; DISPLAY is exported for everything started afterwards.
+e2e_start_two_monitors() {
+  local t=$e2e_tmp
+  cat >"$t/xorg.conf" <<'CONF'
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5-1000
+  VertRefresh 5-200
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2304 960
+  EndSubSection
+EndSection
+CONF
+  Xorg -displayfd 3 -config "$t/xorg.conf" -configdir "$t/no-conf.d" -logfile "$t/xorg.log" \
+    -nolisten tcp -noreset -novtswitch -sharevts 3>"$t/display" >"$t/xorg.out" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 20 grep -q '[0-9]' "$t/display" || e2e_fail "Xorg did not start: $(tail -n 20 "$t/xorg.log" 2>/dev/null)"
+  export DISPLAY=":$(tr -dc '0-9' <"$t/display")"
+  xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 || e2e_fail "the first monitor cannot be set to 1024 x 768"
+  xrandr --addmode DUMMY1 1280x960 && xrandr --output DUMMY1 --mode 1280x960 --pos 1024x0 ||
+    e2e_fail "no second monitor: $(xrandr 2>&1 | head -n 5)"
+  [ "$(e2e_monitors)" = "1024x768+0+0 1280x960+1024+0 " ] || e2e_fail "the monitors are $(e2e_monitors)"
+  openbox --sm-disable >"$t/openbox.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$t/openbox.log")"
+}

@@ -15,47 +15,11 @@ gfx=$bin/gfx
 title="Varnhold: Quendrel"
 t=$e2e_tmp
 
-# ---- An X server with two monitors: Xorg's dummy driver, which has outputs to switch on ----
-cat >"$t/xorg.conf" <<'EOF'
-Section "Device"
-  Identifier "card"
-  Driver "dummy"
-  VideoRam 65536
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5-1000
-  VertRefresh 5-200
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "card"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 2304 960
-  EndSubSection
-EndSection
-EOF
-Xorg -displayfd 3 -config "$t/xorg.conf" -configdir "$t/no-conf.d" -logfile "$t/xorg.log" \
-  -nolisten tcp -noreset -novtswitch -sharevts 3>"$t/display" >"$t/xorg.out" 2>&1 &
-e2e_pids+=($!)
-e2e_wait_for 20 grep -q '[0-9]' "$t/display" || e2e_fail "Xorg did not start: $(tail -n 20 "$t/xorg.log" 2>/dev/null)"
-export DISPLAY=":$(tr -dc '0-9' <"$t/display")"
-xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 || e2e_fail "the first monitor cannot be set to 1024 x 768"
-xrandr --addmode DUMMY1 1280x960 && xrandr --output DUMMY1 --mode 1280x960 --pos 1024x0 ||
-  e2e_fail "no second monitor: $(xrandr 2>&1 | head -n 5)"
-monitors=$(xrandr --listactivemonitors | awk 'NR > 1 { gsub(/\/[0-9]+/, "", $3); print $3 }' | tr '\n' ' ')
-[ "$monitors" = "1024x768+0+0 1280x960+1024+0 " ] || e2e_fail "the monitors are $monitors"
-e2e_note "two monitors: $monitors"
-
 # Openbox leaves a new window where the game asks for it. SDL opens a window with its client
 # area centred on a monitor, which puts the outer corner up and left of where the game's rule
 # wants it: only the game's own placement meets the rule.
-openbox --sm-disable >"$t/openbox.log" 2>&1 &
-e2e_pids+=($!)
-e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$t/openbox.log")"
+e2e_start_two_monitors
+e2e_note "two monitors: $(e2e_monitors)"
 
 # ---- What the frame shows: the title, glints masked ---------------------------------------
 convert -size 640x480 xc:black \

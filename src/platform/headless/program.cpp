@@ -55,6 +55,8 @@ void StartPlatform(int, char**) {
   ObserveLoads(TraceLoad);
 }
 
+std::string ProgramFolder() { return virtual_platform::ExecutableFolder().string(); }
+
 void SetAppTitle(const std::string& title) { world.title = title; }
 
 // One drawing driver, and no display flag changes what it does.

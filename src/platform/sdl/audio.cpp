@@ -38,6 +38,8 @@ bool abandoned = false;
 // False once the device's thread may no longer touch the mixer.
 std::atomic<bool> feeding{false};
 std::atomic<BufferObserver> bufferObserver{nullptr};
+// Counts the device thread's calls, fed or not: a close made in place waits for it to move.
+std::atomic<unsigned> deviceCalls{0};
 
 // A lost device: the mixer keeps its channels and its rate, and the game thread moves them
 // on through the time without a device, so the sound goes on where it would have been.
@@ -51,6 +53,7 @@ struct Lost {
 Lost lost;
 
 void FeedMixer(void*, Uint8* stream, int bytes) {
+  deviceCalls.fetch_add(1, std::memory_order_release);
   if (!feeding.load(std::memory_order_acquire)) {
     std::memset(stream, 0, static_cast<size_t>(bytes));
     return;
@@ -120,6 +123,34 @@ void NoSound(const std::string& why) {
   std::fflush(stderr);
 }
 
+#ifndef __EMSCRIPTEN__
+// True when the device closed within the wait.
+bool CloseOnThreadOfItsOwn(SDL_AudioDeviceID id) {
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> done = closed->get_future();
+  std::thread([id, closed] {
+    SDL_CloseAudioDevice(id);
+    SDL_TLSCleanup();
+    closed->set_value();
+  }).detach();
+  return done.wait_for(closeWait) == std::future_status::ready;
+}
+
+// Without a thread to close it on, the device is closed here once its thread has been seen
+// to go round again, within the same wait: that thread is then not held by the sound server
+// and comes back to see SDL's close. A thread that does not move is left as it is.
+bool CloseInPlace(SDL_AudioDeviceID id) {
+  const unsigned seen = deviceCalls.load(std::memory_order_acquire);
+  const auto giveUp = std::chrono::steady_clock::now() + closeWait;
+  while (deviceCalls.load(std::memory_order_acquire) == seen) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  SDL_CloseAudioDevice(id);
+  return true;
+}
+#endif
+
 // SDL's close waits for the device's thread, which a stalled sound server holds for as long
 // as it stalls: the close runs on a thread of its own, and the game does not wait long.
 bool CloseDevice() {
@@ -135,16 +166,18 @@ bool CloseDevice() {
   device = 0;
   return true;
 #else
-  auto closed = std::make_shared<std::promise<void>>();
-  std::future<void> done = closed->get_future();
-  std::thread([id = device, closed] {
-    SDL_CloseAudioDevice(id);
-    closed->set_value();
-  }).detach();
+  const SDL_AudioDeviceID id = device;
   device = 0;
-  if (done.wait_for(closeWait) == std::future_status::ready) return true;
-  abandoned = true;
-  return false;
+  bool closed = false;
+  try {
+    closed = CloseOnThreadOfItsOwn(id);
+  } catch (const std::exception&) {
+    // No thread or no memory to be had (a process short of address space): nothing was
+    // started that could close the device.
+    closed = CloseInPlace(id);
+  }
+  if (!closed) abandoned = true;
+  return closed;
 #endif
 }
 

@@ -1,7 +1,9 @@
 // Opening and closing the display, and presenting frames at the game's pace.
 #include <cmath>
 
+#include "held_keys.h"
 #include "icon_pixels.h"
+#include "monitors.h"
 #include "picture.h"
 #include "platform.h"
 #include "sdl_backend.h"
@@ -46,23 +48,26 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   // is drawn the same way in the window and in fullscreen.
   if (fullscreen && !sdl::CanvasInPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (sdl::KeepsOneWindow()) flags |= SDL_WINDOW_OPENGL;
-  const int monitor = sdl::MonitorInUse();
   // A window of the frame's size in the desktop's own units.
   if (!fullscreen) {
     width = static_cast<int>(std::lround(width * display.scale));
     height = static_cast<int>(std::lround(height * display.scale));
   }
+  const SDL_Rect monitor = sdl::MonitorInUse(nullptr);
+  if (monitor.w <= 0 || monitor.h <= 0) {
+    return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                            width, height, flags);
+  }
   // Fullscreen is made at the monitor's size from the start: a window made at the frame's
   // size would be resized to the monitor's as the window manager takes it, and each size
-  // gives the window new pixels, fresh to the game and to the window system.
-  SDL_Rect bounds{};
-  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 && SDL_GetDisplayBounds(monitor, &bounds) == 0 &&
-      bounds.w > 0 && bounds.h > 0) {
-    width = bounds.w;
-    height = bounds.h;
+  // gives the window new pixels, fresh to the game and to the window system. A window is
+  // made centred on the monitor.
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    width = monitor.w;
+    height = monitor.h;
   }
-  return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
-                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), width, height, flags);
+  return SDL_CreateWindow(sdl::AppTitle().c_str(), monitor.x + (monitor.w - width) / 2,
+                          monitor.y + (monitor.h - height) / 2, width, height, flags);
 }
 
 // Out of a maximised state first, which would otherwise come back with the window.
@@ -168,6 +173,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
+  sdl::WatchKeysHeldAtFocus();
   display.window = window;
   display.handOver = sdl::MakeHandOver(window);
   display.frames = sdl::FrameList{};
@@ -219,19 +225,26 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
 
 namespace sdl {
 
-// The monitor that held the last window or fullscreen as it closed (the one with its
-// centre): the first until a display has closed, and again when that monitor is gone.
-int MonitorInUse() {
-  if (display.monitor >= SDL_GetNumVideoDisplays()) display.monitor = 0;
-  return display.monitor;
+// The monitor that holds the middle of the last window or fullscreen as it closed, or the
+// nearest to it where that monitor has gone or shrunk: the first until a display has closed.
+SDL_Rect MonitorInUse(SDL_Window* window) {
+  const std::vector<SDL_Rect> monitors = MonitorsNow(window);
+  SDL_Rect monitor{};
+  if (!display.closedOnce) return monitors.empty() ? monitor : monitors.front();
+  MonitorHolding(monitors, display.closedAt, monitor);
+  return monitor;
 }
 
 }  // namespace sdl
 
 void CloseDisplay() {
   if (!display.window) return;
-  const int held = SDL_GetWindowDisplayIndex(display.window);
-  if (held >= 0) display.monitor = held;
+  // Read from the window system as the display closes, so that a window the player dragged
+  // or the window manager moved or maximised counts where it is now.
+  if (SDL_Rect place{}; sdl::WindowPlaceNow(display.window, place)) {
+    display.closedOnce = true;
+    display.closedAt = SDL_Point{place.x + place.w / 2, place.y + place.h / 2};
+  }
   display.frames = sdl::FrameList{};
   display.handOver.reset();
   if (sdl::KeepsOneWindow()) {

@@ -20,9 +20,11 @@ struct Display {
   int32_t style = 0;  // the window's buttons, as the game last set them
   // A fullscreen key was pressed in the window: to the game, its maximise box was.
   bool maximiseAsked = false;
-  // The monitor that held the last window or fullscreen as it closed: the next display
-  // opens on it, and the game places its window within it.
-  int monitor = 0;
+  // The middle of the last window or fullscreen as it closed, as the window system had it
+  // then: the next display opens on the monitor that holds that point when it opens, and
+  // the game places its window within that monitor. Unset until a display has closed.
+  bool closedOnce = false;
+  SDL_Point closedAt{};
   // The frame's size in frame pixels, as the game opened the display (640 x 480).
   int frameWidth = 0, frameHeight = 0;
   // Device pixels a unit of the desktop's own, as the open window was made: the window is
@@ -43,9 +45,10 @@ struct Display {
 
 extern Display display;
 
-// The monitor a display opens on, as SDL counts them: asked by OpenDisplay and by the
-// window's placement (DesktopRect).
-int MonitorInUse();
+// The monitor a display opens on, its rectangle on the desktop as the window system has it
+// now (empty where it tells of no monitor): asked by OpenDisplay, with no window, and by
+// the window's placement (DesktopRect), with the game's.
+SDL_Rect MonitorInUse(SDL_Window* window);
 // Where the frame lies on the open display's output now: asked by DrawImage for each
 // picture's scale on the output, and by the present.
 Placement FramePlacement();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -63,13 +64,23 @@ bool BringVideoUp() {
     return std::string(hint ? hint : "");
   }();
   sdl::PrepareVideo(asked);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Where a window system was there to be asked, why it could not be reached says more than
+  // SDL's words.
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (sdl::WhyNoWindowSystem(why)) SDL_SetError("%s", why.c_str());
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (Invisible(driver) && !SDL_strcasestr(asked.c_str(), driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* x = SDL_getenv("DISPLAY");
-    SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
-                 x ? x : "", x ? "\"" : "");
+    if (sdl::WhyNoWindowSystem(why)) {
+      SDL_SetError("%s", why.c_str());
+    } else {
+      SDL_SetError("no window system to show it on (DISPLAY is %s%s%s)", x ? "\"" : "not set",
+                   x ? x : "", x ? "\"" : "");
+    }
     return false;
   }
   sdl::WatchDisplayConnection();
@@ -82,6 +93,7 @@ bool BringVideoUp() {
 struct EarlyVideo {
   std::thread thread;
   bool started = false;
+  bool outOfMemory = false;
   std::string error;
 };
 EarlyVideo earlyVideo;
@@ -90,8 +102,16 @@ void StartVideoEarly() {
   if (!sdl::VideoMayStartOffMainThread()) return;
   try {
     earlyVideo.thread = std::thread([] {
-      earlyVideo.started = BringVideoUp();
-      if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+      try {
+        earlyVideo.started = BringVideoUp();
+        if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
+      } catch (const std::bad_alloc&) {
+        // Told on the game's own thread, where the first use of video waits (StartVideo).
+        earlyVideo.outOfMemory = true;
+      }
+      // SDL keeps an error buffer and such for every thread that calls it, and frees them
+      // itself only for its own threads.
+      SDL_TLSCleanup();
     });
   } catch (const std::system_error&) {
     // No thread to be had: video comes up when it is first used.
@@ -144,10 +164,20 @@ namespace sdl {
 
 const std::string& AppTitle() { return appTitle; }
 
-bool VideoSeen() { return StartVideo() && !Invisible(SDL_GetCurrentVideoDriver()); }
+// Asked while the game stops, which has its message to give whatever memory is left.
+bool VideoSeen() {
+  try {
+    return StartVideo() && !Invisible(SDL_GetCurrentVideoDriver());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 bool StartVideo() {
-  if (bool started = false; EarlyVideoDone(started)) return started;
+  if (bool started = false; EarlyVideoDone(started)) {
+    if (earlyVideo.outOfMemory) throw std::bad_alloc();
+    return started;
+  }
   return BringVideoUp();
 }
 
@@ -185,6 +215,14 @@ void StartPlatform(int, char**) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
   StartVideoEarly();
+}
+
+std::string ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::string folder = base;
+  SDL_free(base);
+  return folder;
 }
 
 void SetAppTitle(const std::string& title) {

@@ -95,13 +95,10 @@ int InPixels(int units) { return static_cast<int>(std::lround(units * display.sc
 
 }  // namespace
 
-// With several monitors, the one the game's window was opened on stands for the desktop,
-// in the desktop's own units: the game centres its window of 640 x 480 of them.
+// With several monitors, the one the game's window was opened on stands for the desktop, as
+// it is now, in the desktop's own units: the game centres its window of 640 x 480 of them.
 TRect DesktopRect() {
-  SDL_Rect bounds{};
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayBounds(sdl::MonitorInUse(), &bounds) != 0) {
-    return TRect{};
-  }
+  const SDL_Rect bounds = sdl::MonitorInUse(display.window);
   return TRect{InUnits(bounds.x), InUnits(bounds.y), InUnits(bounds.x + bounds.w), InUnits(bounds.y + bounds.h)};
 }
 

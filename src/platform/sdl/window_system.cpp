@@ -24,6 +24,13 @@ void PrepareVideo(const std::string& asked) {
   }
 }
 
+bool WhyNoWindowSystem(std::string& why) {
+  for (const WindowSystem* const* system = windowSystems; *system; ++system) {
+    if ((*system)->whyUnreachable && (*system)->whyUnreachable(why)) return true;
+  }
+  return false;
+}
+
 bool VideoMayStartOffMainThread() {
   if (!windowSystems[0]) return false;
   for (const WindowSystem* const* system = windowSystems; *system; ++system) {

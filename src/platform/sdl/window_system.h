@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -48,6 +49,19 @@ struct WindowSystem {
   // The scale the desktop asks windows to be drawn at, where SDL leaves it to the program;
   // null: 1.
   double (*desktopScale)() = nullptr;
+  // The monitors as the system has them at this moment, the primary first (monitors.h),
+  // asked with the game's window or, between displays, with none; false where it cannot
+  // tell, and SDL's list is taken.
+  bool (*monitors)(SDL_Window* window, std::vector<SDL_Rect>& monitors) = nullptr;
+  // The window's rectangle on the desktop as the system has it at this moment; false where
+  // it cannot tell, and SDL's last word is taken.
+  bool (*windowPlace)(SDL_Window* window, SDL_Rect& place) = nullptr;
+  // The keys down at this moment, as the system has them (held_keys.h); false where it
+  // cannot tell, and SDL's own state is taken.
+  bool (*keysDown)(SDL_Window* window, std::vector<SDL_Scancode>& keys) = nullptr;
+  // Where SDL's video did not come up: why this system could not be reached (no free file
+  // descriptor, a refused connection, no such display); false where it cannot say.
+  bool (*whyUnreachable)(std::string& why) = nullptr;
 };
 
 // The window systems the build has folders for, ending in null.
@@ -88,6 +102,9 @@ void TellDisplayOpened(bool fullscreen);
 // Called by StartPlatform before SDL's video starts: what each of the build's window
 // systems does then.
 void PrepareVideo(const std::string& asked);
+// Called where SDL's video did not come up: why the first of the build's window systems that
+// can say could not be reached; false where none can.
+bool WhyNoWindowSystem(std::string& why);
 // Whether the build has window systems, and SDL's video may start for each of them off the
 // program's first thread.
 bool VideoMayStartOffMainThread();

@@ -72,7 +72,6 @@ void AskMaximise() {
 // later tell each monitor's, older ones the screen's.
 double sdl::DesktopScale() {
   UINT dpi = 0;
-  SDL_Rect bounds{};
   using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto getDpiForMonitor = [] {
     HMODULE shcore = LoadLibraryA("shcore.dll");
@@ -80,7 +79,8 @@ double sdl::DesktopScale() {
                         reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                   : nullptr;
   }();
-  if (getDpiForMonitor && SDL_GetDisplayBounds(MonitorInUse(), &bounds) == 0) {
+  const SDL_Rect bounds = MonitorInUse(nullptr);
+  if (getDpiForMonitor && bounds.w > 0 && bounds.h > 0) {
     const POINT centre{bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
     UINT x = 0, y = 0;
     constexpr int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI

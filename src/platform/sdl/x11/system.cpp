@@ -13,6 +13,10 @@ const WindowSystem x11System{
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
     .desktopScale = x11::DesktopScale,
+    .monitors = x11::Monitors,
+    .windowPlace = x11::WindowPlace,
+    .keysDown = x11::KeysDown,
+    .whyUnreachable = x11::WhyUnreachable,
 };
 
 }  // namespace sdl

@@ -5,9 +5,11 @@
 // the rest of the backend's.
 #pragma once
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -38,6 +40,13 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // inch that a screen's resources (RESOURCE_MANAGER's text) give as Xft.dpi, 0 for none.
 double DesktopScale();
 double XftDpiIn(const char* resources);
+// randr.cpp
+bool Monitors(SDL_Window* window, std::vector<SDL_Rect>& monitors);
+bool WindowPlace(SDL_Window* window, SDL_Rect& place);
+// unreachable.cpp
+bool WhyUnreachable(std::string& why);
+// keys_down.cpp
+bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
 
 }  // namespace x11
 
