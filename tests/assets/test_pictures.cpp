@@ -145,16 +145,23 @@ std::vector<FramePixel> SkullPixels(const Pixels& skull, const SkullDraw& draw) 
   return Covered(skull, draw.x, draw.y, 8.0, 8.0, draw.angle);
 }
 
-// The same, turned as crisp drawing turns it (edge-aware, sampled at the frame's pixels).
+// The skull turned as crisp drawing turns it: edge-aware, sampled on the pictures' own grid
+// as the board lies on it from the origin, each pixel of the turn a 2 x 2 block of the frame.
+TurnedPixels CrispSkull(const Pixels& skull, const SkullDraw& draw) {
+  return Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 1,
+                static_cast<float>(draw.x % 2) / 2.0f, static_cast<float>(draw.y % 2) / 2.0f);
+}
+
 std::vector<FramePixel> CrispSkullPixels(const Pixels& skull, const SkullDraw& draw) {
-  const TurnedPixels turned =
-      Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 2);
+  const TurnedPixels turned = CrispSkull(skull, draw);
+  const int left = draw.x - static_cast<int>(std::lround(2 * turned.handleX));
+  const int top = draw.y - static_cast<int>(std::lround(2 * turned.handleY));
   std::vector<FramePixel> covered;
   for (int y = 0; y < turned.pixels.height; ++y)
     for (int x = 0; x < turned.pixels.width; ++x)
       if (Opaque(turned.pixels, x, y))
-        covered.push_back({draw.x + x - static_cast<int>(turned.handleX),
-                           draw.y + y - static_cast<int>(turned.handleY)});
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) covered.push_back({left + 2 * x + dx, top + 2 * y + dy});
   return covered;
 }
 
@@ -298,6 +305,43 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
       EXPECT_TRUE(touches) << "no peg under the skull's lowest pixel";
     }
   }
+}
+
+// Turned crisp at any angle, wherever it stands on the board's grid, the skull keeps to its
+// own colours, a closed outline of ink one picture pixel wide (no two by two block of ink at
+// the outside) and no pixel sticking out.
+TEST(Skull, TurnsOnWholePicturePixelsWithItsOutlineWhole) {
+  const Pixels skull = ReadSprite("gfx/skull.png");
+  std::set<Rgb> own;
+  for (int y = 0; y < skull.height; ++y)
+    for (int x = 0; x < skull.width; ++x)
+      if (Opaque(skull, x, y)) own.insert(At(skull, x, y));
+  const Rgb ink = At(skull, 6, 0);  // the top of the outline
+  for (int degrees = 0; degrees < 360; degrees += 5)
+    for (int odd = 0; odd < 4; ++odd) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2 << " pixels off the grid");
+      const TurnedPixels turned = CrispSkull(skull, {odd % 2, odd / 2, degrees});
+      const Pixels& p = turned.pixels;
+      auto clear = [&](int x, int y) { return !Opaque(p, x, y); };
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          if (clear(x, y)) continue;
+          ASSERT_TRUE(own.count(At(p, x, y))) << "a colour not the skull's at (" << x << ", " << y << ")";
+          const int outside = clear(x - 1, y) + clear(x + 1, y) + clear(x, y - 1) + clear(x, y + 1);
+          ASSERT_LE(outside, 2) << "a pixel sticks out at (" << x << ", " << y << ")";
+          if (outside > 0) {
+            ASSERT_EQ(At(p, x, y), ink) << "the outline opens at (" << x << ", " << y << ")";
+          }
+          bool block = true, byOutside = false;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+              block = block && !clear(x + dx, y + dy) && At(p, x + dx, y + dy) == ink;
+              for (int ny = -1; ny <= 1; ++ny)
+                for (int nx = -1; nx <= 1; ++nx) byOutside = byOutside || clear(x + dx + nx, y + dy + ny);
+            }
+          ASSERT_FALSE(block && byOutside) << "the outline is two pixels wide at (" << x << ", " << y << ")";
+        }
+    }
 }
 
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
