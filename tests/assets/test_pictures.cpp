@@ -501,6 +501,93 @@ TEST(Board, CreditsPanelLeavesRoomForSixDigitsAfterItsLabel) {
   EXPECT_LT(label, 50);
 }
 
+// The label and the digits read as two words: between the label's last light pixel and the
+// digits' first (the font's leftmost light column, drawn from x 52), a word's space.
+TEST(Board, CreditsLabelStandsAWordApartFromItsDigits) {
+  const Pixels board = Read("gfx/play.png");
+  int labelEnd = -1;
+  for (int y = 206; y < 214; ++y)
+    for (int x = 0; x < 52; ++x)
+      if (Luma(At(board, x, y)) > 100 && !(At(board, x, y) == At(board, 51, y))) labelEnd = std::max(labelEnd, x);
+  ASSERT_GE(labelEnd, 30) << "no label before the credits";
+  const Pixels font = ReadSprite("gfx/font.png");
+  int digitStart = 7;
+  for (int cell = 0; cell < 10; ++cell)
+    for (int y = 0; y < font.height; ++y)
+      for (int x = 0; x < 7; ++x)
+        if (Opaque(font, 7 * cell + x, y) && Luma(At(font, 7 * cell + x, y)) > 100) digitStart = std::min(digitStart, x);
+  EXPECT_GE(52 + digitStart - labelEnd - 1, 4) << "the label ends at x " << labelEnd;
+}
+
+// "ESC TO QUIT" stands clear of the title's bottom edge: three rows of wall under it, its
+// shadow included.
+TEST(Title, TheLastLineHasWallBelowIt) {
+  const Pixels title = Read("gfx/title.png");
+  int lowestText = -1;
+  for (int y = 190; y < title.height; ++y)
+    for (int x = 80; x < 176; ++x)
+      if (!Stone(At(title, x, y))) lowestText = y;
+  ASSERT_GE(lowestText, 205) << "no lettering at the bottom of the title";
+  EXPECT_LE(lowestText + 1 + 3, title.height - 1) << "the lettering ends at row " << lowestText;
+}
+
+// The ring glows: from its outer edge inwards it brightens step by step, by at least three
+// colours of the palette, to a line of flame, all within its frame.
+TEST(Ring, GlowsOutwardsInSteps) {
+  const Pixels ring = ReadSprite("gfx/ring.png");
+  const int midX = ring.width / 2, midY = ring.height / 2;
+  struct Ray {
+    int x, y, dx, dy;
+  };
+  for (const Ray& ray : {Ray{0, midY, 1, 0}, Ray{ring.width - 1, midY, -1, 0}, Ray{midX, 0, 0, 1},
+                         Ray{midX, ring.height - 1, 0, -1}}) {
+    SCOPED_TRACE(testing::Message() << "from (" << ray.x << ", " << ray.y << ")");
+    int x = ray.x, y = ray.y;
+    while (!Opaque(ring, x, y) && x != midX && y != midY) {
+      x += ray.dx;
+      y += ray.dy;
+    }
+    std::vector<double> lumas;
+    for (; Opaque(ring, x, y); x += ray.dx, y += ray.dy) lumas.push_back(Luma(At(ring, x, y)));
+    const auto peak = std::max_element(lumas.begin(), lumas.end());
+    ASSERT_GE(peak - lumas.begin(), 3) << "fewer than three steps of halo outside the flame";
+    for (auto l = lumas.begin(); l < peak; ++l) EXPECT_LT(*l, *(l + 1)) << "the halo does not brighten inwards";
+    EXPECT_GE(*peak, 150.0) << "no bright line";
+  }
+}
+
+// Torchlight falls off softly: on the wall round each torch the stone darkens ring by ring
+// outwards, and nowhere in the light do two colours alternate in a checker.
+TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
+  const Pixels board = Read("gfx/play.png");
+  for (const int cx : {7, board.width - 7}) {
+    SCOPED_TRACE(testing::Message() << "the torch at x " << cx);
+    const int cy = 70, radius = 22;
+    double sum[4] = {}, count[4] = {};
+    for (int y = cy - radius - 6; y <= cy + radius + 6; ++y)
+      for (int x = cx - radius - 6; x <= cx + radius + 6; ++x) {
+        if (x < 0 || y < 0 || x + 1 >= board.width || y + 1 >= board.height) continue;
+        const Rgb a = At(board, x, y), b = At(board, x + 1, y), c = At(board, x, y + 1), d = At(board, x + 1, y + 1);
+        const double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
+        const double along = std::sqrt(dx * dx + dy * dy) / radius;
+        if (along <= 1.0 && Stone(a) && Stone(b) && a == d && b == c && !(a == b)) {
+          ADD_FAILURE() << "a checker at (" << x << ", " << y << ")";
+          return;
+        }
+        const int band = static_cast<int>(along / 0.3);
+        if (band < 4 && Stone(a) && std::abs(x - cx) > 5) {
+          sum[band] += Luma(a);
+          count[band] += 1;
+        }
+      }
+    for (int band = 1; band < 4; ++band) {
+      ASSERT_GT(count[band], 0);
+      EXPECT_LT(sum[band] / count[band], sum[band - 1] / std::max(count[band - 1], 1.0))
+          << "no step down from band " << band - 1 << " to " << band;
+    }
+  }
+}
+
 TEST(Results, NumberRowsAreClearAndLabelsEndBeforeThem) {
   Pixels end = Read("gfx/end.png");
   int labelEdge = -1;
