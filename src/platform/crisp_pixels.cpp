@@ -144,7 +144,8 @@ TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float han
         if (isDrawn(x, y) || besides(x, y) < 3) continue;
         double u = 0, v = 0;
         uint32_t colour = 0;
-        for (auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+        for (auto [nx, ny] :
+             {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
           if (!isDrawn(nx, ny)) continue;
           const size_t from = static_cast<size_t>(ny) * w + nx;
           u += readX[from] / besides(x, y);
@@ -162,7 +163,8 @@ TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float han
         if (!isDrawn(x, y) || besides(x, y) != 1) continue;
         const int dx = isDrawn(x + 1, y) - isDrawn(x - 1, y), dy = isDrawn(x, y + 1) - isDrawn(x, y - 1);
         bool straight = true;
-        for (int along = -1; along <= 1; ++along) straight = straight && isDrawn(x + dx + along * dy, y + dy + along * dx);
+        for (int along = -1; along <= 1; ++along)
+          straight = straight && isDrawn(x + dx + along * dy, y + dy + along * dx);
         if (!straight) continue;
         drawn[static_cast<size_t>(y) * w + x] = 0;
         SetPixel(turned.pixels, x, y, 0);
@@ -218,7 +220,8 @@ TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float han
       if (!isDrawn(x, y) || besides(x, y) < 4) continue;
       const uint32_t here = PixelAt(recoloured, x, y);
       bool thickens = false;
-      for (auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}})
+      for (auto [nx, ny] :
+           {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}})
         thickens = thickens || (besides(nx, ny) < 4 && PixelAt(recoloured, nx, ny) == here);
       if (!thickens) continue;
       const size_t at = static_cast<size_t>(y) * w + x;

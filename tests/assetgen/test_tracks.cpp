@@ -51,7 +51,8 @@ Balance Measure(const sfx::Take& take) {
   std::vector<double> power(block / 2 + 1, 0.0);
   for (const std::vector<float>* channel : {&take.left, &take.right}) {
     for (size_t first = 0; first + block <= channel->size(); first += block / 2) {
-      const std::vector<double> some = PowerSpectrum({channel->begin() + first, channel->begin() + first + block});
+      const std::vector<double> some =
+          PowerSpectrum({channel->begin() + first, channel->begin() + first + block});
       for (size_t k = 0; k < power.size(); ++k) power[k] += some[k];
     }
   }
@@ -116,6 +117,8 @@ TEST_P(ComposedTrack, HasALoudnessRangeOfThreeToEightLu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, ComposedTrack, testing::ValuesIn(kTracks),
-                         [](const testing::TestParamInfo<Track>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Track>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

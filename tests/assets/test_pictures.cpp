@@ -319,7 +319,8 @@ TEST(Skull, TurnsOnWholePicturePixelsWithItsOutlineWhole) {
   const Rgb ink = At(skull, 6, 0);  // the top of the outline
   for (int degrees = 0; degrees < 360; degrees += 5)
     for (int odd = 0; odd < 4; ++odd) {
-      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2 << " pixels off the grid");
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2
+                                      << " pixels off the grid");
       const TurnedPixels turned = CrispSkull(skull, {odd % 2, odd / 2, degrees});
       const Pixels& p = turned.pixels;
       auto clear = [&](int x, int y) { return !Opaque(p, x, y); };
@@ -508,14 +509,16 @@ TEST(Board, CreditsLabelStandsAWordApartFromItsDigits) {
   int labelEnd = -1;
   for (int y = 206; y < 214; ++y)
     for (int x = 0; x < 52; ++x)
-      if (Luma(At(board, x, y)) > 100 && !(At(board, x, y) == At(board, 51, y))) labelEnd = std::max(labelEnd, x);
+      if (Luma(At(board, x, y)) > 100 && !(At(board, x, y) == At(board, 51, y)))
+        labelEnd = std::max(labelEnd, x);
   ASSERT_GE(labelEnd, 30) << "no label before the credits";
   const Pixels font = ReadSprite("gfx/font.png");
   int digitStart = 7;
   for (int cell = 0; cell < 10; ++cell)
     for (int y = 0; y < font.height; ++y)
       for (int x = 0; x < 7; ++x)
-        if (Opaque(font, 7 * cell + x, y) && Luma(At(font, 7 * cell + x, y)) > 100) digitStart = std::min(digitStart, x);
+        if (Opaque(font, 7 * cell + x, y) && Luma(At(font, 7 * cell + x, y)) > 100)
+          digitStart = std::min(digitStart, x);
   EXPECT_GE(52 + digitStart - labelEnd - 1, 4) << "the label ends at x " << labelEnd;
 }
 
@@ -551,7 +554,8 @@ TEST(Ring, GlowsOutwardsInSteps) {
     for (; Opaque(ring, x, y); x += ray.dx, y += ray.dy) lumas.push_back(Luma(At(ring, x, y)));
     const auto peak = std::max_element(lumas.begin(), lumas.end());
     ASSERT_GE(peak - lumas.begin(), 3) << "fewer than three steps of halo outside the flame";
-    for (auto l = lumas.begin(); l < peak; ++l) EXPECT_LT(*l, *(l + 1)) << "the halo does not brighten inwards";
+    for (auto l = lumas.begin(); l < peak; ++l)
+      EXPECT_LT(*l, *(l + 1)) << "the halo does not brighten inwards";
     EXPECT_GE(*peak, 150.0) << "no bright line";
   }
 }
@@ -567,7 +571,8 @@ TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
     for (int y = cy - radius - 6; y <= cy + radius + 6; ++y)
       for (int x = cx - radius - 6; x <= cx + radius + 6; ++x) {
         if (x < 0 || y < 0 || x + 1 >= board.width || y + 1 >= board.height) continue;
-        const Rgb a = At(board, x, y), b = At(board, x + 1, y), c = At(board, x, y + 1), d = At(board, x + 1, y + 1);
+        const Rgb a = At(board, x, y), b = At(board, x + 1, y);
+        const Rgb c = At(board, x, y + 1), d = At(board, x + 1, y + 1);
         const double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
         const double along = std::sqrt(dx * dx + dy * dy) / radius;
         if (along <= 1.0 && Stone(a) && Stone(b) && a == d && b == c && !(a == b)) {

@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     for (size_t f = before; f < end; ++f) {
       effects.left.push_back(heard.left[f] - static_cast<float>(gain) * musicAt(f, true));
       effects.right.push_back(heard.right[f] - static_cast<float>(gain) * musicAt(f, false));
-      if (f < before + span) left += effects.left.back() * effects.left.back() + effects.right.back() * effects.right.back();
+      if (f < before + span)
+        left += effects.left.back() * effects.left.back() + effects.right.back() * effects.right.back();
     }
     const double fit = 10 * std::log10(std::max(left, 1e-12) / std::max(all, 1e-12));
     const double level = musicLoudness + 20 * std::log10(std::max(gain, 1e-9));
