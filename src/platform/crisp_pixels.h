@@ -19,16 +19,19 @@ Pixels Doubled(const Pixels& pixels);
 
 // A crisp picture turned clockwise by degrees about its handle point (handleX, handleY):
 // magnified eight times edge-aware, turned, and sampled back at the centre of each pixel of
-// the result (the way of RotSprite), whose pixels are 1 / fineness of the picture's. Which
-// pixels are drawn follows the picture's own pixels, so the turned outline stands exactly
-// where a plain turn puts it; the colours inside follow the edge-aware copy. The
-// game draws at twice the pictures' size, and a turn sampled at that size meets the pegs
-// where the game's course expects it. The result holds the whole turned picture with the
-// handle at (handleX, handleY) of it, in its own pixels; mirroring comes first, as across
-// and down say.
+// the result (the way of pixel artists' turning), whose pixels are 1 / fineness of the
+// picture's. Which pixels are drawn follows the picture's own pixels, so the turned outline
+// stands exactly where a plain turn puts it; the colours inside follow the edge-aware copy.
+// Drawn, a turn is sampled on the pictures' own grid (fineness 1): each pixel of it one
+// colour of the picture's, its outline one picture pixel wide, whatever the scale. The
+// handle falls at (phaseX, phaseY) within a pixel of the result (each from 0 to 1), so that
+// the result's pixels line up with the grid the screen's pictures are drawn on. The result
+// holds the whole turned picture with the handle at (handleX, handleY) of it, in its own
+// pixels; mirroring comes first, as across and down say.
 struct TurnedPixels {
   Pixels pixels;
   float handleX = 0.0f, handleY = 0.0f;
 };
 TurnedPixels Turned(const Pixels& crisp, float degrees, float handleX, float handleY,
-                    bool mirroredAcross = false, bool mirroredDown = false, int fineness = 1);
+                    bool mirroredAcross = false, bool mirroredDown = false, int fineness = 1,
+                    float phaseX = 0.0f, float phaseY = 0.0f);

@@ -145,16 +145,23 @@ std::vector<FramePixel> SkullPixels(const Pixels& skull, const SkullDraw& draw) 
   return Covered(skull, draw.x, draw.y, 8.0, 8.0, draw.angle);
 }
 
-// The same, turned as crisp drawing turns it (edge-aware, sampled at the frame's pixels).
+// The skull turned as crisp drawing turns it: edge-aware, sampled on the pictures' own grid
+// as the board lies on it from the origin, each pixel of the turn a 2 x 2 block of the frame.
+TurnedPixels CrispSkull(const Pixels& skull, const SkullDraw& draw) {
+  return Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 1,
+                static_cast<float>(draw.x % 2) / 2.0f, static_cast<float>(draw.y % 2) / 2.0f);
+}
+
 std::vector<FramePixel> CrispSkullPixels(const Pixels& skull, const SkullDraw& draw) {
-  const TurnedPixels turned =
-      Turned(CrispPixels(skull), static_cast<float>(draw.angle), 8.0f, 8.0f, false, false, 2);
+  const TurnedPixels turned = CrispSkull(skull, draw);
+  const int left = draw.x - static_cast<int>(std::lround(2 * turned.handleX));
+  const int top = draw.y - static_cast<int>(std::lround(2 * turned.handleY));
   std::vector<FramePixel> covered;
   for (int y = 0; y < turned.pixels.height; ++y)
     for (int x = 0; x < turned.pixels.width; ++x)
       if (Opaque(turned.pixels, x, y))
-        covered.push_back({draw.x + x - static_cast<int>(turned.handleX),
-                           draw.y + y - static_cast<int>(turned.handleY)});
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) covered.push_back({left + 2 * x + dx, top + 2 * y + dy});
   return covered;
 }
 
@@ -298,6 +305,44 @@ TEST(Skull, StrikesEachPegWithItsLowestPixelAtEveryAngleItArrivesAt) {
       EXPECT_TRUE(touches) << "no peg under the skull's lowest pixel";
     }
   }
+}
+
+// Turned crisp at any angle, wherever it stands on the board's grid, the skull keeps to its
+// own colours, a closed outline of ink one picture pixel wide (no two by two block of ink at
+// the outside) and no pixel sticking out.
+TEST(Skull, TurnsOnWholePicturePixelsWithItsOutlineWhole) {
+  const Pixels skull = ReadSprite("gfx/skull.png");
+  std::set<Rgb> own;
+  for (int y = 0; y < skull.height; ++y)
+    for (int x = 0; x < skull.width; ++x)
+      if (Opaque(skull, x, y)) own.insert(At(skull, x, y));
+  const Rgb ink = At(skull, 6, 0);  // the top of the outline
+  for (int degrees = 0; degrees < 360; degrees += 5)
+    for (int odd = 0; odd < 4; ++odd) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2
+                                      << " pixels off the grid");
+      const TurnedPixels turned = CrispSkull(skull, {odd % 2, odd / 2, degrees});
+      const Pixels& p = turned.pixels;
+      auto clear = [&](int x, int y) { return !Opaque(p, x, y); };
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          if (clear(x, y)) continue;
+          ASSERT_TRUE(own.count(At(p, x, y))) << "a colour not the skull's at (" << x << ", " << y << ")";
+          const int outside = clear(x - 1, y) + clear(x + 1, y) + clear(x, y - 1) + clear(x, y + 1);
+          ASSERT_LE(outside, 2) << "a pixel sticks out at (" << x << ", " << y << ")";
+          if (outside > 0) {
+            ASSERT_EQ(At(p, x, y), ink) << "the outline opens at (" << x << ", " << y << ")";
+          }
+          bool block = true, byOutside = false;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+              block = block && !clear(x + dx, y + dy) && At(p, x + dx, y + dy) == ink;
+              for (int ny = -1; ny <= 1; ++ny)
+                for (int nx = -1; nx <= 1; ++nx) byOutside = byOutside || clear(x + dx + nx, y + dy + ny);
+            }
+          ASSERT_FALSE(block && byOutside) << "the outline is two pixels wide at (" << x << ", " << y << ")";
+        }
+    }
 }
 
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
@@ -455,6 +500,97 @@ TEST(Board, CreditsPanelLeavesRoomForSixDigitsAfterItsLabel) {
   int label = RightmostMark(board, 206, 214, 51);
   EXPECT_GE(label, 30) << "no label before the credits";
   EXPECT_LT(label, 50);
+}
+
+// The label and the digits read as two words: between the label's last light pixel and the
+// digits' first (the font's leftmost light column, drawn from x 52), a word's space.
+TEST(Board, CreditsLabelStandsAWordApartFromItsDigits) {
+  const Pixels board = Read("gfx/play.png");
+  int labelEnd = -1;
+  for (int y = 206; y < 214; ++y)
+    for (int x = 0; x < 52; ++x)
+      if (Luma(At(board, x, y)) > 100 && !(At(board, x, y) == At(board, 51, y)))
+        labelEnd = std::max(labelEnd, x);
+  ASSERT_GE(labelEnd, 30) << "no label before the credits";
+  const Pixels font = ReadSprite("gfx/font.png");
+  int digitStart = 7;
+  for (int cell = 0; cell < 10; ++cell)
+    for (int y = 0; y < font.height; ++y)
+      for (int x = 0; x < 7; ++x)
+        if (Opaque(font, 7 * cell + x, y) && Luma(At(font, 7 * cell + x, y)) > 100)
+          digitStart = std::min(digitStart, x);
+  EXPECT_GE(52 + digitStart - labelEnd - 1, 4) << "the label ends at x " << labelEnd;
+}
+
+// "ESC TO QUIT" stands clear of the title's bottom edge: three rows of wall under it, its
+// shadow included.
+TEST(Title, TheLastLineHasWallBelowIt) {
+  const Pixels title = Read("gfx/title.png");
+  int lowestText = -1;
+  for (int y = 190; y < title.height; ++y)
+    for (int x = 80; x < 176; ++x)
+      if (!Stone(At(title, x, y))) lowestText = y;
+  ASSERT_GE(lowestText, 205) << "no lettering at the bottom of the title";
+  EXPECT_LE(lowestText + 1 + 3, title.height - 1) << "the lettering ends at row " << lowestText;
+}
+
+// The ring glows: from its outer edge inwards it brightens step by step, by at least three
+// colours of the palette, to a line of flame, all within its frame.
+TEST(Ring, GlowsOutwardsInSteps) {
+  const Pixels ring = ReadSprite("gfx/ring.png");
+  const int midX = ring.width / 2, midY = ring.height / 2;
+  struct Ray {
+    int x, y, dx, dy;
+  };
+  for (const Ray& ray : {Ray{0, midY, 1, 0}, Ray{ring.width - 1, midY, -1, 0}, Ray{midX, 0, 0, 1},
+                         Ray{midX, ring.height - 1, 0, -1}}) {
+    SCOPED_TRACE(testing::Message() << "from (" << ray.x << ", " << ray.y << ")");
+    int x = ray.x, y = ray.y;
+    while (!Opaque(ring, x, y) && x != midX && y != midY) {
+      x += ray.dx;
+      y += ray.dy;
+    }
+    std::vector<double> lumas;
+    for (; Opaque(ring, x, y); x += ray.dx, y += ray.dy) lumas.push_back(Luma(At(ring, x, y)));
+    const auto peak = std::max_element(lumas.begin(), lumas.end());
+    ASSERT_GE(peak - lumas.begin(), 3) << "fewer than three steps of halo outside the flame";
+    for (auto l = lumas.begin(); l < peak; ++l)
+      EXPECT_LT(*l, *(l + 1)) << "the halo does not brighten inwards";
+    EXPECT_GE(*peak, 150.0) << "no bright line";
+  }
+}
+
+// Torchlight falls off softly: on the wall round each torch the stone darkens ring by ring
+// outwards, and nowhere in the light do two colours alternate in a checker.
+TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
+  const Pixels board = Read("gfx/play.png");
+  for (const int cx : {7, board.width - 7}) {
+    SCOPED_TRACE(testing::Message() << "the torch at x " << cx);
+    const int cy = 70, radius = 22;
+    double sum[4] = {}, count[4] = {};
+    for (int y = cy - radius - 6; y <= cy + radius + 6; ++y)
+      for (int x = cx - radius - 6; x <= cx + radius + 6; ++x) {
+        if (x < 0 || y < 0 || x + 1 >= board.width || y + 1 >= board.height) continue;
+        const Rgb a = At(board, x, y), b = At(board, x + 1, y);
+        const Rgb c = At(board, x, y + 1), d = At(board, x + 1, y + 1);
+        const double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
+        const double along = std::sqrt(dx * dx + dy * dy) / radius;
+        if (along <= 1.0 && Stone(a) && Stone(b) && a == d && b == c && !(a == b)) {
+          ADD_FAILURE() << "a checker at (" << x << ", " << y << ")";
+          return;
+        }
+        const int band = static_cast<int>(along / 0.3);
+        if (band < 4 && Stone(a) && std::abs(x - cx) > 5) {
+          sum[band] += Luma(a);
+          count[band] += 1;
+        }
+      }
+    for (int band = 1; band < 4; ++band) {
+      ASSERT_GT(count[band], 0);
+      EXPECT_LT(sum[band] / count[band], sum[band - 1] / std::max(count[band - 1], 1.0))
+          << "no step down from band " << band - 1 << " to " << band;
+    }
+  }
 }
 
 TEST(Results, NumberRowsAreClearAndLabelsEndBeforeThem) {

@@ -112,32 +112,53 @@ TEST(CrispPixels, MirroringComesBeforeTheTurn) {
   EXPECT_EQ(rows[top + 1].substr(left, 2), ".a");
 }
 
-// A one-pixel outline round a filled disc, turned to any angle at twice its size as the game
-// draws it, still closes round the fill: no fill pixel ever touches the outside. The
-// drawn pixels are the picture's own, turned: the fill covers as much as it does unturned.
-TEST(CrispPixels, ATurnedOutlineStaysWhole) {
+// A one-pixel outline round a filled disc, turned to any angle on the picture's own grid as
+// the game draws it, wherever the handle falls within a pixel: the outline still closes
+// round the fill (no fill pixel touches the outside), it stays one pixel wide (no two by two
+// block of it touches the outside), no pixel of it sticks out alone, and the fill covers
+// about as much as it does unturned.
+TEST(CrispPixels, ATurnedOutlineStaysWholeAndOnePixelWide) {
   const Pixels disc = Art({
       ".....oooooo.....", "...oowwwwwwoo...", "..owwwwwwwwwwo..", ".owwwwwwwwwwwwo.",
       ".owwwwwwwwwwwwo.", "owwwwwwwwwwwwwwo", "owwwwwwwwwwwwwwo", "owwwwwwwwwwwwwwo",
       "owwwwwwwwwwwwwwo", "owwwwwwwwwwwwwwo", "owwwwwwwwwwwwwwo", ".owwwwwwwwwwwwo.",
       ".owwwwwwwwwwwwo.", "..owwwwwwwwwwo..", "...oowwwwwwoo...", ".....oooooo.....",
   });
-  for (int degrees = 0; degrees < 360; degrees += 5) {
-    SCOPED_TRACE(testing::Message() << degrees << " degrees");
-    const std::vector<std::string> rows =
-        Rows(Turned(disc, static_cast<float>(degrees), 8, 8, false, false, 2).pixels);
-    int fill = 0;
-    for (size_t y = 1; y + 1 < rows.size(); ++y)
-      for (size_t x = 1; x + 1 < rows[y].size(); ++x) {
-        if (rows[y][x] != 'w') continue;
-        ++fill;
-        ASSERT_NE(rows[y - 1][x], '.');
-        ASSERT_NE(rows[y + 1][x], '.');
-        ASSERT_NE(rows[y][x - 1], '.');
-        ASSERT_NE(rows[y][x + 1], '.');
-      }
-    EXPECT_GT(fill, 4 * 120);
-  }
+  for (float phase : {0.0f, 0.5f})
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, handle " << phase << " into a pixel");
+      const std::vector<std::string> rows =
+          Rows(Turned(disc, static_cast<float>(degrees), 8, 8, false, false, 1, phase, phase).pixels);
+      auto at = [&](int x, int y) {
+        return y < 0 || x < 0 || y >= static_cast<int>(rows.size()) || x >= static_cast<int>(rows[0].size())
+                   ? '.'
+                   : rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      };
+      int fill = 0;
+      for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[0].size()); ++x) {
+          const char here = at(x, y);
+          if (here == '.') continue;
+          const int drawnBeside = (at(x - 1, y) != '.') + (at(x + 1, y) != '.') +
+                                  (at(x, y - 1) != '.') + (at(x, y + 1) != '.');
+          ASSERT_GE(drawnBeside, 2) << "a pixel sticks out at (" << x << ", " << y << ")";
+          if (here == 'w') {
+            ++fill;
+            ASSERT_NE(drawnBeside, 0);
+            ASSERT_EQ(drawnBeside, 4) << "the fill touches the outside at (" << x << ", " << y << ")";
+          }
+          bool block = true, outside = false;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+              block = block && at(x + dx, y + dy) == 'o';
+              for (int ny = -1; ny <= 1; ++ny)
+                for (int nx = -1; nx <= 1; ++nx) outside = outside || at(x + dx + nx, y + dy + ny) == '.';
+            }
+          ASSERT_FALSE(block && outside) << "the outline is two pixels wide at (" << x << ", " << y << ")";
+        }
+      EXPECT_GT(fill, 120);
+      EXPECT_LT(fill, 200);
+    }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ inline constexpr int ringHeight = 40;
 inline constexpr int panelY = 198;
 inline constexpr int panelHeight = 24;
 
-// The credits are drawn from here to the right; their label ends two pixels before.
+// The credits are drawn from here to the right; their label, shadow and all, ends five
+// pixels before, a word's space clear of the digits' gold.
 inline constexpr int creditsX = 52;
 inline constexpr int creditsY = 206;
 

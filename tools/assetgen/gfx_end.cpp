@@ -40,14 +40,13 @@ Canvas DrawResultsScreen() {
   DrawTitle(end, 128 - titleWidth / 2, 14, "RESULTS", 2, 4, mat::gold, goldLow, pal::ink);
   DrawTally(end);
 
+  // The chest stands in its spilt hoard, brimming: the treasure band where the glints
+  // sparkle (x 100 to 156, y 171 to 195) is its gold-bound front and the coins heaped in it.
   DrawCoinHeap(end, 128, 200, 64, 14, 13u);
   DrawChest(end, 128, 194);
-  // The chest's front is buried in the spill, so that every glint of the treasure band
-  // (x 100 to 156, y 171 to 195) sparkles on gold.
-  DrawCoinHeap(end, 107, 199, 18, 29, 23u);
-  DrawCoinHeap(end, 149, 199, 18, 29, 29u);
-  DrawCoinHeap(end, 128, 200, 30, 30, 37u);
-  DrawCoinHeap(end, 128, 202, 44, 7, 17u);
+  DrawCoinHeap(end, 92, 201, 16, 9, 23u);
+  DrawCoinHeap(end, 164, 201, 16, 9, 29u);
+  DrawCoinHeap(end, 128, 203, 40, 5, 17u);
   DrawGoblet(end, 70, 172);
   DrawBone(end, 176, 196, 196, 188);
   DrawCoinStanding(end, 186, 192);

@@ -124,7 +124,7 @@ void DrawFloor(Canvas& canvas) {
 
 void DrawCreditsPanel(Canvas& canvas) {
   DrawPanel(canvas, 3, board::panelY, 102, board::panelHeight);
-  DrawTextRight(canvas, board::creditsX - 3, board::creditsY, "CREDITS", pal::bone2, pal::ink);
+  DrawTextRight(canvas, board::creditsX - 5, board::creditsY, "CREDITS", pal::bone2, pal::ink);
 }
 
 void DrawKeyHint(Canvas& canvas) {

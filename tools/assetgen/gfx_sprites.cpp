@@ -40,10 +40,11 @@ Canvas DrawCups() {
 }
 
 Canvas DrawRing() {
-  // A band of torchlight round the cup: bright in the middle, deepening to either side.
+  // A ring of flame round the cup, glowing: its bright line, then a halo that dims outwards
+  // by three of the palette's steps, and one step inwards.
   Canvas ring(board::ringWidth, board::ringHeight, pal::mask);
-  const Colour layers[] = {pal::ember, pal::flame, pal::torch};
-  for (int layer = 0; layer < 3; ++layer) {
+  const Colour layers[] = {pal::brassDeep, pal::ember, pal::torch, pal::flame, pal::torch};
+  for (int layer = 0; layer < 5; ++layer) {
     Shape outer(board::ringWidth, board::ringHeight);
     RoundedRect(outer, layer, layer, board::ringWidth - 2 * layer, board::ringHeight - 2 * layer,
                 11 - layer);
@@ -54,10 +55,17 @@ Canvas DrawRing() {
     line.Merge(inner, 0, 0, false);
     PaintFlat(ring, line, 0, 0, layers[layer]);
   }
-  // Sparks where the light gathers.
-  for (auto [x, y] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{4, 5}, std::pair{37, 5},
-                      std::pair{4, 34}, std::pair{37, 34}})
-    ring.Plot(x, y, pal::flameCore);
+  // The line burns hottest at the top, where the light gathers, and at the corners.
+  for (int x = 16; x < 26; ++x) ring.Plot(x, 3, pal::flameCore);
+  for (int corner = 0; corner < 4; ++corner) {
+    const int stepX = corner % 2 ? -1 : 1, stepY = corner / 2 ? -1 : 1;
+    int x = corner % 2 ? board::ringWidth - 1 : 0, y = corner / 2 ? board::ringHeight - 1 : 0;
+    for (int along = 0; along < board::ringHeight / 2 && !(ring.At(x, y) == pal::flame); ++along) {
+      x += stepX;
+      y += stepY;
+    }
+    if (ring.At(x, y) == pal::flame) ring.Plot(x, y, pal::flameCore);
+  }
   return ring;
 }
 

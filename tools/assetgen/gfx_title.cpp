@@ -60,7 +60,8 @@ Canvas DrawTitleScreen() {
   DrawCoinStanding(title, 42, 197);
   DrawCoinStanding(title, 97, 197);
 
-  DrawTextCentred(title, 128, 205, "PRESS SPACE", pal::brass3, pal::ink);
-  DrawTextCentred(title, 128, 215, "ESC TO QUIT", pal::bone1, pal::ink);
+  // The two lines close under the standing coins, with three rows of wall under the last.
+  DrawTextCentred(title, 128, 204, "PRESS SPACE", pal::brass3, pal::ink);
+  DrawTextCentred(title, 128, 213, "ESC TO QUIT", pal::bone1, pal::ink);
   return title;
 }

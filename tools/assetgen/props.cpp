@@ -100,8 +100,7 @@ void LightAround(Canvas& canvas, int cx, int cy, int radius) {
       if (!canvas.Inside(x, y)) continue;
       double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
       double d = std::sqrt(dx * dx + dy * dy) / radius;
-      bool checker = (x + y) % 2 == 0;
-      int steps = d < 0.45 ? 2 : d < 0.55 ? (checker ? 2 : 1) : d < 0.9 ? 1 : d < 1.0 && checker ? 1 : 0;
+      int steps = d < 0.3 ? 3 : d < 0.6 ? 2 : d < 1.0 ? 1 : 0;
       Colour c = canvas.At(x, y);
       for (int i = 0; i < steps; ++i) c = Lifted(c);
       canvas.Plot(x, y, c);
@@ -260,15 +259,21 @@ void DrawChest(Canvas& canvas, int cx, int baseY) {
   canvas.Fill(left + 2, baseY - 29, width - 4, 3, pal::ink);
   // The hoard inside, heaped above the rim.
   DrawCoinHeap(canvas, cx, baseY - 20, 23, 9, 41u);
-  // The body: planks, brass bands and the lock.
+  // The body: planks of oiled oak gone bronze in the lamplight, gold bands and the lock.
   Shape body(width, 20);
   body.Rect(0, 0, width, 20);
   PaintOutline(canvas, body, left, baseY - 20, pal::ink);
-  PaintBevel(canvas, body, left, baseY - 20, mat::wood);
-  for (int y : {6, 13}) canvas.Fill(left + 1, baseY - 20 + y, width - 2, 1, pal::wood0);
+  PaintBevel(canvas, body, left, baseY - 20, {pal::brass1, pal::brass0, pal::brassDeep});
+  for (int y : {6, 13}) {
+    canvas.Fill(left + 1, baseY - 20 + y, width - 2, 1, pal::brassDeep);
+    canvas.Fill(left + 1, baseY - 19 + y, width - 2, 1, pal::brass1);
+  }
   Shape band(4, 20);
   band.Rect(0, 0, 4, 20);
-  for (int x : {4, width - 8}) PaintBevel(canvas, band, left + x, baseY - 20, mat::brass);
+  for (int x : {4, width - 8}) {
+    PaintOutline(canvas, band, left + x, baseY - 20, pal::ink, false);
+    PaintBevel(canvas, band, left + x, baseY - 20, mat::gold);
+  }
   Shape rim(width, 3);
   rim.Rect(0, 0, width, 3);
   PaintBevel(canvas, rim, left, baseY - 20, mat::gold);

@@ -16,6 +16,11 @@ constexpr float kEffectTruePeakDb = -1.5f;
 // mixer sets the effects over the music.
 constexpr float kEffectLoudness = -16.0f;
 
+// The game lets the skull go and it strikes its first peg six of its frames later.
+constexpr float kFirstStrike = 0.1f;
+// How far the opening, the drop and that strike together, may stand over a single effect.
+constexpr float kOpeningOver = 0.6f;
+
 int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
 
 Voice Tone(Wave wave, float attack, float decay, float sustain, float release, float gain) {
@@ -101,17 +106,45 @@ Take DropSound() {
   thock.punch = 10;
   thock.punchTime = 0.01f;
   Strike(thock, 50, 1.0f, 0.0f, 0.04f, 3, take);
-  // The knocks come faster and fainter as the rattle settles.
+  // The knocks come faster and fainter as the rattle settles; they hush while the skull
+  // strikes its first peg and patter on, faint, behind it.
   float at = 0.004f, gap = 0.034f, velocity = 1.0f;
   for (uint32_t knock = 0; at < 0.26f; ++knock) {
     const float pitch = 76 + 8 * chance.Uniform();
     const float pan = 0.5f * chance.Signed();
-    Clack(at, pitch, velocity, pan, 0.55f + 0.3f * chance.Uniform(), 100 + 3 * knock, take);
+    const bool underStrike = at > kFirstStrike - 0.02f && at < kFirstStrike + 0.06f;
+    const float heard = underStrike ? 0.25f : at > kFirstStrike ? 0.6f : 1.0f;
+    Clack(at, pitch, velocity * heard, pan, 0.55f + 0.3f * chance.Uniform(), 100 + 3 * knock,
+          take);
     at += gap * (0.85f + 0.3f * chance.Uniform());
     gap *= 0.9f;
     velocity *= 0.88f;
   }
   Finish(take);
+  // The drop and the first strike are heard as one sound, the round's opening: leveled
+  // together, they stand over the music as a single effect does, a little more at most.
+  const Take hit = HitSound();
+  const int strikeAt = Frames(kFirstStrike);
+  auto opening = [&](float gain) {
+    Take both(std::max(take.frames, strikeAt + hit.frames), false);
+    for (int i = 0; i < take.frames; ++i) {
+      both.left[i] = gain * take.left[i];
+      both.right[i] = gain * take.right[i];
+    }
+    for (int i = 0; i < hit.frames; ++i) {
+      both.left[strikeAt + i] += hit.left[i];
+      both.right[strikeAt + i] += hit.right[i];
+    }
+    return LoudestMomentLoudness(both);
+  };
+  float quiet = -40, loud = 0;  // dB, the drop's gain
+  for (int round = 0; round < 24; ++round) {
+    const float middle = 0.5f * (quiet + loud);
+    (opening(FromDb(middle)) > kEffectLoudness + kOpeningOver ? loud : quiet) = middle;
+  }
+  const float gain = FromDb(quiet);
+  for (float& s : take.left) s *= gain;
+  for (float& s : take.right) s *= gain;
   return take;
 }
 

@@ -100,6 +100,33 @@ void AddEcho(const Song& song, const Take& send, Take& mix) {
   }
 }
 
+// The song's levels, frame by frame, as gains. A loop's level wraps round, so the join moves
+// as smoothly as any other moment.
+void ApplyLevels(const Song& song, Take& mix) {
+  const std::vector<Level>& levels = song.levels;
+  if (levels.empty()) return;
+  const float barFrames = static_cast<float>(song.stepFrames * song.stepsPerBar);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i].bar < 0 || levels[i].bar >= static_cast<float>(song.bars) ||
+        (i > 0 && levels[i].bar <= levels[i - 1].bar))
+      throw std::runtime_error("song levels out of order or past the loop");
+  }
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const Level& from = levels[i];
+    const Level& to = levels[(i + 1) % levels.size()];
+    const float toBar = i + 1 < levels.size() ? to.bar : to.bar + static_cast<float>(song.bars);
+    const int first = static_cast<int>(std::lround(from.bar * barFrames));
+    const int last = static_cast<int>(std::lround(toBar * barFrames));
+    for (int f = first; f < last; ++f) {
+      const float along = static_cast<float>(f - first) / static_cast<float>(last - first);
+      const float gain = FromDb(from.db + along * (to.db - from.db));
+      const int at = f % mix.frames;
+      mix.left[at] *= gain;
+      mix.right[at] *= gain;
+    }
+  }
+}
+
 }  // namespace
 
 void Limit(Take& take, float ceiling) {
@@ -275,6 +302,7 @@ Take Render(const Song& song) {
     }
   }
   AddEcho(song, send, mix);
+  ApplyLevels(song, mix);
   Master(mix, song.loudness, song.truePeakDb);
   return mix;
 }

@@ -35,6 +35,12 @@ struct Echo {
   float tone = 3000;  // Hz; each repeat is darker
 };
 
+// The band's level at a point of the song: sections that build and fall back.
+struct Level {
+  float bar = 0;  // from the start of the loop, in bars
+  float db = 0;
+};
+
 struct Song {
   int stepFrames = 0;
   int stepsPerBeat = 4;
@@ -44,6 +50,9 @@ struct Song {
   float loudness = -16;      // LUFS, integrated over the loop
   float truePeakDb = -2.5f;  // its highest peak, leaving Vorbis room to overshoot under -1 dBTP
   std::vector<Part> parts;
+  // Levels at bars in order; the level moves evenly from each to the next, and from the last
+  // round the loop to the first. None: one level throughout.
+  std::vector<Level> levels;
 
   int Steps() const { return stepsPerBar * bars; }
   int Frames() const { return stepFrames * Steps(); }

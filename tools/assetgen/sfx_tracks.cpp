@@ -49,7 +49,7 @@ Voice DrumSkin(float gain) {
   Voice v;
   v.wave = Wave::Noise;
   v.envelope = Shape(0.0005f, 0.025f, 0.0f, 0.04f);
-  v.lowpass = 1800;
+  v.lowpass = 7000;
   v.gain = gain;
   return v;
 }
@@ -80,7 +80,7 @@ Voice Bass(Wave wave, float gain) {
   v.wave = wave;
   v.duty = 0.5f;
   v.envelope = Shape(0.006f, 0.35f, 0.75f, 0.08f);
-  v.lowpass = wave == Wave::Pulse ? 450.0f : 0.0f;
+  v.lowpass = wave == Wave::Pulse ? 2400.0f : 0.0f;
   v.gain = gain;
   return v;
 }
@@ -95,7 +95,10 @@ Song TitleSong() {
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
-  song.echo = {3, 0.42f, 2200};
+  song.echo = {3, 0.42f, 4500};
+  // A rises out of the dark, B falls back and climbs again, A again swells and sinks away
+  // into the loop's return.
+  song.levels = {{0, -4}, {7.75f, 0}, {8, -5}, {15.75f, -1}, {16, 0}, {22, 2}};
   const int bar = song.stepsPerBar;
 
   //                Dm                        Bb                    Gm
@@ -127,7 +130,9 @@ Song TitleSong() {
   const std::string bassWalking =
       "D2:4 A2:4 D3:4 A2:4 | Bb1:4 F2:4 Bb2:4 F2:4 | G1:4 D2:4 G2:4 D2:4 | A1:4 E2:4 A2:4 C#2:4 |"
       "D2:4 A2:4 D3:4 A2:4 | F2:4 C3:4 F3:4 C3:4 | Eb2:4 Bb2:4 Eb3:4 Bb2:4 | A1:4 E2:4 A2:4 E2:4 |";
-  const auto bass = Melody(bassA + bassB + bassWalking, bar);
+  // Written where a bass belongs, played an octave up, where small speakers still carry it.
+  std::vector<Note> bass = Melody(bassA + bassB + bassWalking, bar);
+  for (Note& note : bass) note.pitch += 12;
   const std::string padsA =
       "D3 F3 A3 / D3 F3 Bb3 / D3 G3 Bb3 / C#3 E3 A3 /"
       "D3 F3 A3 / C3 F3 A3 / Eb3 G3 Bb3 / C#3 E3 A3";
@@ -144,14 +149,14 @@ Song TitleSong() {
 
   Voice lead;
   lead.wave = Wave::Pulse;
-  lead.duty = 0.25f;
-  lead.dutyDrift = 0.05f;
+  lead.duty = 0.125f;
+  lead.dutyDrift = 0.03f;
   lead.envelope = Shape(0.03f, 0.5f, 0.65f, 0.35f);
   lead.vibrato = 0.18f;
   lead.vibratoRate = 4.6f;
   lead.vibratoDelay = 0.3f;
-  lead.lowpass = 3200;
-  lead.gain = 0.30f;
+  lead.lowpass = 9000;
+  lead.gain = 0.32f;
   lead.pan = 0.1f;
   song.parts.push_back(Layer(lead, Phrased(tune, 4, 0.85f), 0.92f, 0.35f));
 
@@ -167,29 +172,32 @@ Song TitleSong() {
       Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
 
   Voice arp;
-  arp.wave = Wave::Triangle;
+  arp.wave = Wave::Pulse;
+  arp.duty = 0.125f;
   arp.envelope = Shape(0.004f, 0.22f, 0.25f, 0.25f);
-  arp.gain = 0.22f;
+  arp.lowpass = 8000;
+  arp.gain = 0.15f;
   arp.pan = -0.35f;
   std::vector<Note> arpeggios = Arpeggio(Chords(spreadA), "0123 4321 0123 5432");
   Append(arpeggios, Arpeggio(Chords(spreadB), "0.2. 4.3. 1.3. 5.4.", 8 * bar));
   Append(arpeggios, Arpeggio(Chords(spreadA), "0123 4321 0123 5432", 16 * bar));
+  for (Note& note : arpeggios) note.pitch += 12;  // high over the lead's low notes, like a bell
   song.parts.push_back(Layer(arp, Phrased(arpeggios, 4, 0.8f), 0.8f, 0.3f));
 
   Voice pad;
   pad.wave = Wave::Pulse;
-  pad.duty = 0.5f;
+  pad.duty = 0.25f;
   pad.envelope = Shape(0.9f, 1.5f, 0.8f, 1.1f);
-  pad.lowpass = 800;
+  pad.lowpass = 6000;
   pad.vibrato = 0.06f;
   pad.vibratoRate = 0.7f;
   pad.vibratoDelay = 0;
-  pad.gain = 0.075f;
+  pad.gain = 0.05f;
   pad.pan = 0.3f;
   song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f, 0.2f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.4f), bass, 0.95f));
-  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.12f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.12f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.1f), bass, 0.95f));
 
   // A: a slow heartbeat; B: lighter, the low drum only every other bar; A again: fuller,
   // with a roll into each half.
@@ -197,7 +205,7 @@ Song TitleSong() {
                            Repeat("X...............x.......o.......", 4) +
                            Repeat("X.....x...o.x...", 3) + "X.....x...xoxoxo" +
                            Repeat("X.....x...o.x...", 3) + "X.....x.o.x.XoXo";
-  song.parts.push_back(Layer(LowDrum(0.6f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f));
+  song.parts.push_back(Layer(LowDrum(0.4f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f));
   song.parts.push_back(Layer(DrumSkin(0.45f), Beat(drum, 127), 0.3f));
   const std::string clacks = Repeat("........x.......", 7) + "........x..o...." +
                              Repeat("....x.......x...", 8) +
@@ -218,7 +226,11 @@ Song TavernSong() {
   song.stepsPerBeat = 3;
   song.stepsPerBar = 6;
   song.bars = 64;
-  song.echo = {1.5f, 0.22f, 3000};
+  song.echo = {1.5f, 0.22f, 6000};
+  // The band warms up through A and B; C drops back to half its strength and builds again
+  // into the return, the fullest of all, which falls back into the loop's start.
+  song.levels = {{0, -4}, {15.75f, -1}, {16, -3}, {31.75f, 0}, {32, -6}, {47, -2}, {48, 0},
+                 {60, 1.5f}, {63, 1.5f}};
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
@@ -298,28 +310,28 @@ Song TavernSong() {
 
   Voice fiddle;
   fiddle.wave = Wave::Pulse;
-  fiddle.duty = 0.25f;
+  fiddle.duty = 0.16f;
   fiddle.envelope = Shape(0.006f, 0.14f, 0.6f, 0.07f);
   fiddle.vibrato = 0.12f;
   fiddle.vibratoRate = 6;
   fiddle.vibratoDelay = 0.15f;
-  fiddle.lowpass = 5000;
+  fiddle.lowpass = 10000;
   fiddle.gain = 0.3f;
   fiddle.pan = 0.12f;
   song.parts.push_back(Layer(fiddle, Phrased(tune, 3, 0.8f), 0.85f, 0.12f));
 
   Voice second = fiddle;
-  second.duty = 0.5f;
-  second.lowpass = 2600;
+  second.duty = 0.25f;
+  second.lowpass = 7000;
   second.gain = 0.15f;
   second.pan = -0.4f;
   song.parts.push_back(Layer(second, harmony, 0.8f, 0.1f));
 
   Voice lute;
   lute.wave = Wave::Pulse;
-  lute.duty = 0.35f;
+  lute.duty = 0.2f;
   lute.envelope = Shape(0.002f, 0.09f, 0.0f, 0.08f);
-  lute.lowpass = 2200;
+  lute.lowpass = 7000;
   lute.gain = 0.17f;
   lute.pan = -0.25f;
   // The lute's stroke changes with each eight bars, and C has two of its own.
@@ -342,8 +354,8 @@ Song TavernSong() {
   Append(harpNotes, Arpeggio(Chords(cChords + " / " + cTurn), "0.2.4.", 32 * bar));
   song.parts.push_back(Layer(harp, harpNotes, 0.9f, 0.25f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.36f), bass, 0.7f));
-  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.11f), bass, 0.7f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.14f), bass, 0.7f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.09f), bass, 0.7f));
 
   // A and B: the jig's own stamp; C: half time, a knock on the off beat; the return: fuller,
   // with rolls.
@@ -353,12 +365,12 @@ Song TavernSong() {
                            Repeat("X.oX..X.oXo.", 3) + "X.oX.oX.XoXo" +  // B again
                            Repeat(Repeat("X.....", 3) + "X..o..", 4) +   // C
                            Repeat("XooX.o", 7) + "XoXoXo" + Repeat("X.oXoo", 7) + "X.oXXX";
-  song.parts.push_back(Layer(LowDrum(0.5f), Beat(drum, ParsePitch("G2")), 0.25f));
+  song.parts.push_back(Layer(LowDrum(0.25f), Beat(drum, ParsePitch("G2")), 0.25f));
   song.parts.push_back(Layer(DrumSkin(0.5f), Beat(drum, 127), 0.25f));
   const std::string knocks = Repeat("......", 32) + Repeat("...x..", 15) + "...xoo" + Repeat("......", 16);
   song.parts.push_back(Layer(BoneClack(0.4f, -0.3f), Beat(knocks, ParsePitch("A5")), 0.2f, 0.3f));
   const std::string shaker = Repeat(".ox.ox", 32) + Repeat("..o..o", 16) + Repeat("oxxoxx", 16);
-  song.parts.push_back(Layer(Shaker(0.6f, 0.3f), Beat(shaker, 127), 0.35f));
+  song.parts.push_back(Layer(Shaker(1.0f, 0.3f), Beat(shaker, 127), 0.35f));
   return song;
 }
 
@@ -370,7 +382,9 @@ Song EndSong() {
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
-  song.echo = {6, 0.35f, 2000};
+  song.echo = {6, 0.35f, 4500};
+  // A grows, B settles back and lifts, A again opens out and fades into the loop's start.
+  song.levels = {{0, -3}, {7.75f, 0}, {8, -4}, {15.75f, -1}, {16, -1}, {21, 1.5f}, {23, 1.5f}};
   const int bar = song.stepsPerBar;
 
   //                F                 Am                Bb
@@ -419,50 +433,51 @@ Song EndSong() {
   flute.vibrato = 0.2f;
   flute.vibratoRate = 4.8f;
   flute.vibratoDelay = 0.35f;
-  flute.gain = 0.38f;
+  flute.gain = 0.14f;
   flute.pan = 0.1f;
   song.parts.push_back(Layer(flute, Phrased(tune, 4, 0.85f), 0.93f, 0.3f));
 
   Voice breath = flute;
   breath.wave = Wave::Pulse;
   breath.duty = 0.125f;
-  breath.lowpass = 2500;
-  breath.gain = 0.05f;
+  breath.lowpass = 8000;
+  breath.gain = 0.24f;
   song.parts.push_back(Layer(breath, tune, 0.93f, 0.3f));
 
   Voice harp;
   harp.wave = Wave::Pulse;
-  harp.duty = 0.3f;
+  harp.duty = 0.15f;
   harp.envelope = Shape(0.002f, 0.28f, 0.0f, 0.3f);
-  harp.lowpass = 1800;
+  harp.lowpass = 6000;
   harp.gain = 0.15f;
   harp.pan = -0.35f;
   std::vector<Note> harpNotes = Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.");
   Append(harpNotes, Arpeggio(Chords(harpB), "0...2.1.4...3.2.", 8 * bar));
   Append(harpNotes, Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.", 16 * bar));
+  for (Note& note : harpNotes) note.pitch += 12;  // above the flute's low notes, clear of the bass
   song.parts.push_back(Layer(harp, Phrased(harpNotes, 4, 0.8f), 1.0f, 0.25f));
 
   Voice counter;
   counter.wave = Wave::Triangle;
   counter.envelope = Shape(0.05f, 0.6f, 0.7f, 0.4f);
-  counter.gain = 0.2f;
+  counter.gain = 0.12f;
   counter.pan = -0.35f;
   song.parts.push_back(Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
 
   Voice pad;
   pad.wave = Wave::Triangle;
   pad.envelope = Shape(1.0f, 2.0f, 0.8f, 1.4f);
-  pad.gain = 0.07f;
+  pad.gain = 0.04f;
   pad.pan = 0.3f;
   song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.32f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.1f), bass, 0.95f));
   song.parts.push_back(Layer(Bass(Wave::Pulse, 0.08f), bass, 0.95f));
 
   const std::string drum = Repeat("X.......o.......", 8) + Repeat("X...............", 7) +
                            "X.......o...o.o." + Repeat("X.......o.....o.", 7) + "X.......o.o.o.o.";
-  song.parts.push_back(Layer(LowDrum(0.3f), Beat(drum, ParsePitch("F2")), 0.3f));
-  Voice brush = Shaker(0.45f, -0.15f);
+  song.parts.push_back(Layer(LowDrum(0.2f), Beat(drum, ParsePitch("F2")), 0.3f));
+  Voice brush = Shaker(0.9f, -0.15f);
   brush.highpass = 1500;
   brush.lowpass = 5000;
   brush.envelope = Shape(0.01f, 0.08f, 0.0f, 0.08f);

@@ -75,20 +75,21 @@ void QueueUpright(std::shared_ptr<const ScaledSource>& slot, const Pixels& pixel
 // starts its collection again past this.
 constexpr size_t mostTurns = 720;
 
-// The crisp frame turned to the current rotation, mirrored as the scale says, sampled at
-// fineness pixels a picture pixel.
-TurnedCopy& TurnOf(Frame& frame, float handleX, float handleY, int fineness) {
+// The crisp frame turned to the current rotation, mirrored as the scale says, sampled on
+// the picture's own grid with the handle at (phaseX, phaseY) within a pixel (sixteenths).
+TurnedCopy& TurnOf(Frame& frame, float handleX, float handleY, int phaseX, int phaseY) {
   DisplayCopy& copy = CopyOf(frame);
   float degrees = std::fmod(state.rotation, 360.0f);
   if (degrees < 0.0f) degrees += 360.0f;
   const bool across = state.scaleX < 0.0f, down = state.scaleY < 0.0f;
   const long key =
-      (std::lround(degrees * 64.0f) * 4 + (across ? 1 : 0) + (down ? 2 : 0)) * 16 + fineness;
+      ((std::lround(degrees * 64.0f) * 4 + (across ? 1 : 0) + (down ? 2 : 0)) * 16 + phaseX) * 16 +
+      phaseY;
   auto found = copy.turned.find(key);
   if (found == copy.turned.end()) {
     if (copy.turned.size() >= mostTurns) copy.turned.clear();
-    TurnedPixels turned =
-        Turned(CrispPixels(frame.pixels), degrees, handleX, handleY, across, down, fineness);
+    TurnedPixels turned = Turned(CrispPixels(frame.pixels), degrees, handleX, handleY, across, down,
+                                 1, static_cast<float>(phaseX) / 16.0f, static_cast<float>(phaseY) / 16.0f);
     TurnedCopy made;
     made.pixels = std::move(turned.pixels);
     made.handleX = turned.handleX;
@@ -119,14 +120,14 @@ bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
       std::fabs(state.scaleX) != std::fabs(state.scaleY) || state.scaleX == 0.0f) {
     return false;
   }
-  // Turned at the game's own scale when it is a whole one: the game's course of a turning
-  // picture is worked out in the pixels of its frame.
-  const float gameScale = std::fabs(state.scaleX);
-  const int fineness = gameScale >= 1.0f && gameScale == std::floor(gameScale) && gameScale <= 8.0f
-                           ? static_cast<int>(gameScale)
-                           : 1;
-  TurnedCopy& turn = TurnOf(drawn, image.handleX, image.handleY, fineness);
-  const float scale = gameScale / static_cast<float>(fineness);
+  // Turned in the picture's own pixels, on the grid the screens' pictures are drawn on from
+  // the origin: the handle's place within a picture pixel there sets the turn's grid.
+  const float scale = std::fabs(state.scaleX);
+  auto phase = [scale](float at) {
+    const float within = at / scale - std::floor(at / scale);
+    return static_cast<int>(std::lround(within * 16.0f)) % 16;
+  };
+  TurnedCopy& turn = TurnOf(drawn, image.handleX, image.handleY, phase(x), phase(y));
   const sdl::FrameBox where{x + state.originX - turn.handleX * scale, y + state.originY - turn.handleY * scale,
                             static_cast<float>(turn.pixels.width) * scale,
                             static_cast<float>(turn.pixels.height) * scale};
