@@ -12,7 +12,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 
 windows=$(cd "${1:?usage: test_window_calls.sh WINDOWS_BUILD}" && pwd)
-unzipped=$windows/unzipped
+unzipped=$windows/unzipped/Quendrel
 probe_exe=$windows/bin/window_probe.exe
 export QUENDREL_E2E_WINE=1
 e2e_check_game "$unzipped"
