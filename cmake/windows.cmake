@@ -29,8 +29,9 @@ set_property(TARGET PkgConfig::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QU
 set(binary_streams ${PROJECT_SOURCE_DIR}/tools/headless/windows/binary_streams.cpp)
 target_sources(quendrel-headless PRIVATE ${binary_streams})
 
-# What the Windows tests ask the system about the game's window.
+# What the Windows tests ask the system about the game's window, and its message box.
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/windows/window_probe.cpp ${binary_streams})
+add_executable(box_probe ${PROJECT_SOURCE_DIR}/tests/windows/box_probe.cpp ${binary_streams})
 
 # What make bench runs under Wine beside the Linux rows: the pacing probe, on the game's own
 # clock, and the present-only floor. They sit in bin/, where the game folder is.
@@ -40,7 +41,7 @@ add_executable(sdl_floor ${PROJECT_SOURCE_DIR}/bench/sdl_floor.cpp)
 target_link_libraries(sdl_floor PRIVATE PkgConfig::SDL2)
 
 # The C and C++ runtimes and the thread library are linked into each program.
-foreach(program quendrel quendrel-headless window_probe windows_pacing sdl_floor)
+foreach(program quendrel quendrel-headless window_probe box_probe windows_pacing sdl_floor)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 

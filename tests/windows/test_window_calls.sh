@@ -142,7 +142,7 @@ check_desktop 1366x768 1024x768+171+0 "$elsewhere/Quendrel" alt+F4
 damaged=$t/damaged
 cp -r "$unzipped" "$damaged"
 head -c 100 "$unzipped/gfx/title.png" >"$damaged/gfx/title.png"
-expected="quendrel: gfx/title.png: truncated"
+expected='quendrel: gfx\title.png: truncated'
 e2e_start_desktop 1024x768
 e2e_start_game "$damaged" SDL_AUDIODRIVER=dummy
 find_box() { wmctrl -l | awk '/Quendrel$/ { print $1; exit }' | grep .; }
