@@ -59,25 +59,9 @@ note "README.txt and THIRD-PARTY-NOTICES.txt in CRLF; the README gives version $
 
 # The notices: each library of the cross build, named with its licence in the list at the
 # top, then its source package's copyright file whole.
-prefix=$(sed -n 's/^QUENDREL_CROSS_PREFIX:PATH=//p' "$windows/CMakeCache.txt")
-[ -f "$prefix/versions" ] || fail "the Windows build names no cross libraries ($prefix)"
-tr -d '\r' <"$game/THIRD-PARTY-NOTICES.txt" >"$t/notices.txt"
-while read -r name source licence; do
-  grep -qE "^  $name [0-9][0-9.]*: $licence" "$t/notices.txt" || fail "the notices do not list $name with its licence $licence"
-  copyright=$prefix/share/doc/$source/copyright
-  [ -f "$copyright" ] || fail "the cross build kept no copyright file of $source"
-  python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' \
-    "$copyright" "$t/notices.txt" || fail "the notices do not hold $source's copyright file whole"
-done <<'LIBRARIES'
-SDL2 libsdl2 zlib/libpng
-libpng libpng1.6 libpng
-zlib zlib Zlib
-libogg libogg BSD-3-clause
-libvorbis libvorbis BSD-3-Clause
-LIBRARIES
-for runtime in "mingw-w64 runtime" "GCC runtime"; do
-  grep -q "^  $runtime .*: ." "$t/notices.txt" || fail "the notices do not list the $runtime that -static links in"
-done
+prefix=$(sed -n 's/^QUENDREL_CROSS_PREFIX:[A-Z]*=//p' "$windows/CMakeCache.txt")
+bash "$here/../scripts/check_notices.sh" "$game/THIRD-PARTY-NOTICES.txt" "$prefix" "mingw-w64 runtime" "GCC runtime" ||
+  fail "THIRD-PARTY-NOTICES.txt does not hold the notices of what quendrel.exe links"
 note "THIRD-PARTY-NOTICES.txt: SDL2, libpng, zlib, libogg, libvorbis and the compiler's runtime, each with its licence and copyright file"
 
 # ---- The program ----------------------------------------------------------------------------
