@@ -44,12 +44,8 @@ add_custom_command(OUTPUT ${web_site}/favicon.png
 # The notices of the libraries linked into the page's program, from their source packages'
 # copyright files (scripts/third-party-notices.sh); the page links to them.
 set(web_notices ${web_site}/THIRD-PARTY-NOTICES.txt)
-add_custom_command(OUTPUT ${web_notices}
-  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/third-party-notices.sh web ${QUENDREL_CROSS_PREFIX} > ${web_notices}.part
-  COMMAND ${CMAKE_COMMAND} -E rename ${web_notices}.part ${web_notices}
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/third-party-notices.sh ${QUENDREL_CROSS_PREFIX}/versions
-  COMMENT "Gathering the libraries' notices"
-  VERBATIM)
+include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
+quendrel_third_party_notices(web ${web_notices})
 add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png ${web_notices})
 
 # The page's own code and the program's entry: the page's animation callback drives it.

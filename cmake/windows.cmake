@@ -63,12 +63,8 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES
 set(readme ${CMAKE_BINARY_DIR}/generated/README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/README.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
 set(notices ${CMAKE_BINARY_DIR}/generated/THIRD-PARTY-NOTICES.txt)
-add_custom_command(OUTPUT ${notices}
-  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/third-party-notices.sh windows ${QUENDREL_CROSS_PREFIX} > ${notices}.part
-  COMMAND ${CMAKE_COMMAND} -E rename ${notices}.part ${notices}
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/third-party-notices.sh ${QUENDREL_CROSS_PREFIX}/versions
-  COMMENT "Gathering the libraries' notices"
-  VERBATIM)
+include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
+quendrel_third_party_notices(windows ${notices})
 set(stage ${CMAKE_BINARY_DIR}/zip)
 set(folder ${stage}/Quendrel)
 set(zip ${CMAKE_BINARY_DIR}/quendrel-windows-x64.zip)

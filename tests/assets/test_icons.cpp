@@ -5,20 +5,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bytes.h"
 #include "picture.h"
 
 namespace {
 
 Pixels ReadIcon(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  const Bytes bytes = ReadBytes(path);
   Pixels pixels;
   std::string error;
   EXPECT_TRUE(DecodePng(bytes.data(), bytes.size(), pixels, error)) << path << ": " << error;
