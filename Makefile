@@ -2,21 +2,33 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean web serve
+.PHONY: all deps deps-play configure configure-game build run test bench clean web serve
 
 all: build
 
+# Two sets of packages: what building and playing need, and what the tests and the cross
+# builds add (scripts/deps.sh).
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test
+deps-play:
+	@bash scripts/deps.sh play
 
+configure_options = -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
+  -DQUENDREL_WEB_SITE=$(abspath $(WEB_BUILD))/site
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON \
-	  -DQUENDREL_WEB_SITE=$(abspath $(WEB_BUILD))/site >/dev/null
+	@cmake -S . -B $(BUILD) $(configure_options) -DQUENDREL_TESTS=ON -DQUENDREL_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game alone and what it needs. A fresh build tree leaves out the tests and benchmarks,
+# whose packages playing does not need; a tree that has them keeps them.
+configure-game: deps-play
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) $(configure_options) >/dev/null; \
+	else cmake -S . -B $(BUILD) $(configure_options) -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >/dev/null; fi
+
+run: configure-game
+	@cmake --build $(BUILD) -j $(JOBS) --target quendrel
 	@$(BUILD)/bin/quendrel
 
 test: build web windows-if-possible
@@ -36,7 +48,8 @@ clean:
 	@rm -rf $(BUILD) $(WINDOWS_BUILD)
 
 .PHONY: package
-package: build
+package: configure-game
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && cpack -G DEB
 
 # Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).

@@ -12,6 +12,8 @@ include(GNUInstallDirs)
 set(QUENDREL_MAINTAINER "Seed eb7acd3d maintainers <maintainers@users.noreply.c-seed-eb7acd3d.example>"
     CACHE STRING "Who maintains the package: the Maintainer of the Debian package and its changelog")
 
+# The desktop entry, the icon and the AppStream metadata are named after the game's id.
+set(app_id org.varnhold.quendrel)
 set(games_bin_dir games)
 set(game_lib_dir lib/games/quendrel)
 set(game_data_dir ${CMAKE_INSTALL_DATADIR}/games/quendrel)
@@ -39,13 +41,16 @@ install(CODE "
     file(CREATE_LINK ../../../${game_data_dir}/\${folder} \"\${root}/${game_lib_dir}/\${folder}\" SYMBOLIC)
   endforeach()
   set(QUENDREL_COMMAND \"\${CMAKE_INSTALL_PREFIX}/${games_bin_dir}/quendrel\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/data/quendrel.desktop.in\"
-                 \"\${root}/${CMAKE_INSTALL_DATADIR}/applications/quendrel.desktop\" @ONLY)
-  message(STATUS \"Installing: \${root}/${CMAKE_INSTALL_DATADIR}/applications/quendrel.desktop\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/data/${app_id}.desktop.in\"
+                 \"\${root}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop\" @ONLY)
+  message(STATUS \"Installing: \${root}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop\")
 ")
-install(FILES data/org.varnhold.quendrel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_BINARY_DIR}/generated/icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME quendrel.png)
+install(FILES data/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The icon at each size the generator draws, where menus and docks look for it.
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/icon-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${app_id}.png)
+endforeach()
 
 # The manual page and the changelog compressed as Debian ships them (gzip -9, no name or
 # time inside, so the same sources give the same bytes).

@@ -41,7 +41,12 @@ endforeach()
 add_custom_command(OUTPUT ${web_site}/favicon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/icon.png ${web_site}/favicon.png
   DEPENDS ${QUENDREL_HOST_BUILD}/generated/icon.png VERBATIM)
-add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png)
+# The notices of the libraries linked into the page's program, from their source packages'
+# copyright files (scripts/third-party-notices.sh); the page links to them.
+set(web_notices ${web_site}/THIRD-PARTY-NOTICES.txt)
+include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
+quendrel_third_party_notices(web ${web_notices})
+add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png ${web_notices})
 
 # The page's own code and the program's entry: the page's animation callback drives it.
 function(quendrel_web_site)

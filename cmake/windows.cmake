@@ -29,8 +29,9 @@ set_property(TARGET PkgConfig::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QU
 set(binary_streams ${PROJECT_SOURCE_DIR}/tools/headless/windows/binary_streams.cpp)
 target_sources(quendrel-headless PRIVATE ${binary_streams})
 
-# What the Windows tests ask the system about the game's window.
+# What the Windows tests ask the system about the game's window, and its message box.
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/windows/window_probe.cpp ${binary_streams})
+add_executable(box_probe ${PROJECT_SOURCE_DIR}/tests/windows/box_probe.cpp ${binary_streams})
 
 # What make bench runs under Wine beside the Linux rows: the pacing probe, on the game's own
 # clock, and the present-only floor. They sit in bin/, where the game folder is.
@@ -40,7 +41,7 @@ add_executable(sdl_floor ${PROJECT_SOURCE_DIR}/bench/sdl_floor.cpp)
 target_link_libraries(sdl_floor PRIVATE PkgConfig::SDL2)
 
 # The C and C++ runtimes and the thread library are linked into each program.
-foreach(program quendrel quendrel-headless window_probe windows_pacing sdl_floor)
+foreach(program quendrel quendrel-headless window_probe box_probe windows_pacing sdl_floor)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
@@ -49,22 +50,32 @@ target_link_options(quendrel PRIVATE -s)
 
 # A GUI program: no console window opens beside the game.
 set_target_properties(quendrel PROPERTIES WIN32_EXECUTABLE ON)
+set(QUENDREL_MANIFEST_FILE ${CMAKE_BINARY_DIR}/generated/quendrel.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.manifest.in ${QUENDREL_MANIFEST_FILE} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.rc.in ${CMAKE_BINARY_DIR}/generated/quendrel.rc @ONLY)
 target_sources(quendrel PRIVATE ${CMAKE_BINARY_DIR}/generated/quendrel.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES OBJECT_DEPENDS ${QUENDREL_ICON_FILE})
+set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES
+  OBJECT_DEPENDS "${QUENDREL_ICON_FILE};${QUENDREL_MANIFEST_FILE}")
 
-# What a player unpacks: the game, its pictures and sounds, and a few words on starting.
+# What a player unpacks: one folder, Quendrel\, holding the game, its pictures and sounds, a
+# few words on starting and removing it, and the notices of the libraries linked into it.
+# Windows' text files have CRLF line endings.
+set(readme ${CMAKE_BINARY_DIR}/generated/README.txt)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/README.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
+set(notices ${CMAKE_BINARY_DIR}/generated/THIRD-PARTY-NOTICES.txt)
+include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
+quendrel_third_party_notices(windows ${notices})
 set(stage ${CMAKE_BINARY_DIR}/zip)
+set(folder ${stage}/Quendrel)
 set(zip ${CMAKE_BINARY_DIR}/quendrel-windows-x64.zip)
 add_custom_target(windows_zip ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quendrel> ${stage}/quendrel.exe
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/gfx ${stage}/gfx
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/sfx ${stage}/sfx
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cmake/windows/README.txt ${stage}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
-          quendrel.exe gfx sfx README.txt
-  DEPENDS quendrel game_assets
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quendrel> ${folder}/quendrel.exe
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/gfx ${folder}/gfx
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/sfx ${folder}/sfx
+  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${notices} ${folder}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Quendrel
+  DEPENDS quendrel game_assets ${readme} ${notices}
   COMMENT "Packing ${zip}"
   VERBATIM)

@@ -6,6 +6,8 @@
 # Linux build uses. Windows gets them from mingw-w64's posix compilers, the web from Debian's
 # emscripten.
 #
+# Beside them, share/doc/SOURCE/copyright holds each source package's debian/copyright.
+#
 # The result lands in ~/.cache/quendrel/TARGET-KEY/ (XDG_CACHE_HOME is honoured), where KEY
 # stands for the library versions, the compiler and this recipe: a fresh clone finds it
 # there, and only a change of one of them builds anew. The last line printed is the folder
@@ -172,6 +174,16 @@ unpacked() {
   [ -n "$dir" ] || fail "no unpacked source of $1 ($upstream)"
   echo "$dir"
 }
+
+# Each library's copyright lines and licences as its source package gives them, kept beside
+# the libraries for the notices that go out with the programs linked with them
+# (scripts/third-party-notices.sh).
+for entry in "${libraries[@]}"; do
+  read -r source _ <<<"$entry"
+  mkdir -p "$prefix/share/doc/$source"
+  cp "$(unpacked "$source")/debian/copyright" "$prefix/share/doc/$source/copyright" ||
+    fail "the source of $source has no debian/copyright"
+done
 
 # ---- the compilers -------------------------------------------------------------------
 cmake_common=(

@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -52,8 +54,56 @@ void NoteLoad(const std::string& path, int flags) {
   if (loadObserver) loadObserver(path, flags);
 }
 
+#if defined(_WIN32)
+// A path as Windows writes it, with backslashes between the names.
+std::string SystemPath(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The current folder in UTF-8, as every message is written, whatever the code page.
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::u8string folder = std::filesystem::current_path(error).u8string();
+  return error ? std::string() : std::string(folder.begin(), folder.end());
+}
+
+// Why a file could not be opened, in the words Windows uses for it everywhere else: the
+// system's message for the error that the C library's open met.
+std::string CannotOpen(int reason) {
+  const DWORD code = _doserrno;
+  wchar_t* words = nullptr;
+  const DWORD length = code == 0 ? 0
+      : FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::string text;
+  if (length > 0) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  }
+  if (words) LocalFree(words);
+  return text.empty() ? std::string("cannot open: ") + std::strerror(reason) : text;
+}
+#else
+std::string SystemPath(std::string path) { return path; }
+
+std::string CurrentFolder() {
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0)) {
+    folder = here;
+    std::free(here);
+  }
+  return folder;
+}
+
+std::string CannotOpen(int reason) { return std::string("cannot open: ") + std::strerror(reason); }
+#endif
+
 bool FailLoad(const std::string& path, const std::string& reason) {
-  loadError = path + ": " + reason;
+  loadError = SystemPath(path) + ": " + reason;
   return false;
 }
 
@@ -64,19 +114,15 @@ constexpr int64_t largestOggFile = int64_t{256} << 20;
 
 // The folder a relative asset path was looked for in, for the message about a missing file.
 std::string FolderSearched(const std::string& path) {
-  std::string folder;
-  if (char* here = getcwd(nullptr, 0)) {
-    folder = here;
-    std::free(here);
-  }
+  const std::string folder = CurrentFolder();
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return folder.empty() ? "." : folder;
   if (path.front() == '/') return path.substr(0, slash == 0 ? 1 : slash);
-  return (folder.empty() ? std::string(".") : folder) + "/" + path.substr(0, slash);
+  return SystemPath((folder.empty() ? std::string(".") : folder) + "/" + path.substr(0, slash));
 }
 
 bool FailOpen(const std::string& path, int reason) {
-  std::string text = std::string("cannot open: ") + std::strerror(reason);
+  std::string text = CannotOpen(reason);
   if (reason == ENOENT) text += " (looked in " + FolderSearched(path) + ")";
   return FailLoad(path, text);
 }
@@ -97,6 +143,9 @@ class AssetFile {
 
   bool Open(const std::string& path) {
     path_ = path;
+#if defined(_WIN32)
+    _doserrno = 0;  // what the open below meets, and nothing older (CannotOpen)
+#endif
     fd_ = open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | openWithoutWaiting);
     if (fd_ < 0) return FailOpen(path, errno);
     struct stat info {};

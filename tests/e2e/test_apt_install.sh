@@ -50,7 +50,7 @@ dpkg-query -W -f='${Status}' quendrel | grep -q 'ok installed' || e2e_fail "the 
 e2e_note "installed $(basename "$deb") with apt-get"
 
 # ---- Started as the menu starts it -------------------------------------------------------------
-entry=/usr/share/applications/quendrel.desktop
+entry=/usr/share/applications/org.varnhold.quendrel.desktop
 desktop-file-validate "$entry" || e2e_fail "desktop-file-validate rejects the installed entry"
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ "$command" = /usr/games/quendrel ] || e2e_fail "the menu's command is '$command'"

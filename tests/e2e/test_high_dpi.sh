@@ -52,9 +52,9 @@ cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'XML'
 XML
 
 # Under Wine the window's outer corner is Windows' own, asked of Windows (window_probe.exe
-# of the Windows build); the X server's frame is the window manager's. The prefix is put back
-# at 96 dpi however the test ends.
-probe=$bin/../bin/window_probe.exe
+# of the Windows build, named by QUENDREL_WINDOW_PROBE); the X server's frame is the window
+# manager's. The prefix is put back at 96 dpi however the test ends.
+probe=${QUENDREL_WINDOW_PROBE:-}
 corner_of() {
   if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
     wine "$probe" 2>/dev/null | sed -n 's/^outer //p'
@@ -63,7 +63,7 @@ corner_of() {
   fi
 }
 if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
-  [ -f "$probe" ] || e2e_fail "no window probe at $probe"
+  [ -f "$probe" ] || e2e_fail "no window probe at '$probe' (QUENDREL_WINDOW_PROBE)"
   trap 'ask_for_dpi 96; e2e_cleanup' EXIT
 fi
 

@@ -2,7 +2,9 @@
 # Installing the game: `cmake --install` into a fresh prefix lays it out as Debian keeps
 # games: the program in lib/games/quendrel with links to its pictures and sounds under
 # share/games/quendrel, a link in games/ that starts it from anywhere, a valid desktop entry
-# whose command is that link, the icon, the AppStream metadata and the manual page.
+# whose command is that link, the icon at every size, the AppStream metadata (its content
+# rating, developer and keywords; the desktop entry and icon named after its id) and the
+# manual page.
 # Usage: test_install.sh BIN (the build tree's game folder)
 source "$(dirname "$0")/lib.sh"
 
@@ -14,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$e2e_tmp/install.log" 2>&1 \
 
 for path in lib/games/quendrel/quendrel share/games/quendrel/gfx/title.png \
   share/games/quendrel/sfx/song1.ogg lib/games/quendrel/gfx/title.png lib/games/quendrel/sfx/song1.ogg \
-  share/applications/quendrel.desktop share/icons/hicolor/64x64/apps/quendrel.png \
+  share/applications/org.varnhold.quendrel.desktop \
   share/metainfo/org.varnhold.quendrel.metainfo.xml share/man/man6/quendrel.6.gz; do
   [ -f "$prefix/$path" ] || e2e_fail "$path was not installed"
 done
@@ -22,20 +24,65 @@ for link in games/quendrel lib/games/quendrel/gfx lib/games/quendrel/sfx; do
   [ -L "$prefix/$link" ] || e2e_fail "$link is not a link"
   case "$(readlink "$prefix/$link")" in /*) e2e_fail "$link is an absolute link" ;; esac
 done
-grep -qx "Exec=$prefix/games/quendrel" "$prefix/share/applications/quendrel.desktop" ||
-  e2e_fail "the desktop entry does not start the installed game: $(grep '^Exec=' "$prefix/share/applications/quendrel.desktop")"
-[ "$(identify -format '%w %h' "$prefix/share/icons/hicolor/64x64/apps/quendrel.png")" = "64 64" ] \
-  || e2e_fail "the icon is not 64 x 64"
+entry=$prefix/share/applications/org.varnhold.quendrel.desktop
+grep -qx "Exec=$prefix/games/quendrel" "$entry" ||
+  e2e_fail "the desktop entry does not start the installed game: $(grep '^Exec=' "$entry")"
+# The icon the entry names, at each size a menu or a dock asks for: the generator's.
+icon_name=$(sed -n 's/^Icon=//p' "$entry")
+[ "$icon_name" = org.varnhold.quendrel ] || e2e_fail "the desktop entry's icon is '$icon_name', not the game's id"
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/$icon_name.png
+  [ -f "$icon" ] || e2e_fail "no $size-pixel icon ($icon)"
+  [ "$(identify -format '%w %h' "$icon")" = "$size $size" ] || e2e_fail "the $size-pixel icon is $(identify -format '%w x %h' "$icon")"
+  cmp -s "$icon" "$build/generated/icon-$size.png" || e2e_fail "the $size-pixel icon is not the generator's"
+done
+stray=$(find "$prefix/share/icons" -type f ! -name "$icon_name.png")
+[ -z "$stray" ] || e2e_fail "icons under another name: $stray"
 for n in title glare play ring skull cups font end; do
   cmp -s "$bin/gfx/$n.png" "$prefix/share/games/quendrel/gfx/$n.png" || e2e_fail "gfx/$n.png differs"
 done
 
-desktop-file-validate "$prefix/share/applications/quendrel.desktop" \
-  || e2e_fail "desktop-file-validate rejects the desktop entry"
-grep -qx 'Name=Varnhold: Quendrel' "$prefix/share/applications/quendrel.desktop" || e2e_fail "desktop Name"
-grep -qx 'Categories=Game;ArcadeGame;' "$prefix/share/applications/quendrel.desktop" || e2e_fail "Categories"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.varnhold.quendrel.metainfo.xml" \
+desktop-file-validate "$entry" || e2e_fail "desktop-file-validate rejects the desktop entry"
+grep -qx 'Name=Varnhold: Quendrel' "$entry" || e2e_fail "desktop Name"
+grep -qx 'Categories=Game;ArcadeGame;' "$entry" || e2e_fail "Categories"
+metainfo=$prefix/share/metainfo/org.varnhold.quendrel.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" \
   >"$e2e_tmp/appstream.log" 2>&1 || e2e_fail "appstreamcli rejects the metadata: $(cat "$e2e_tmp/appstream.log")"
+# What a store shows and filters by, read as a store reads it: the game gambles with play
+# credits (OARS money-gambling "mild"), and nothing else of the rating applies; who made it;
+# what a player searching for a game of chance types; the entry it launches.
+python3 - "$metainfo" "$(basename "$entry")" "$icon_name" <<'PY' || e2e_fail "the metadata tells the wrong story (above)"
+import sys
+import xml.etree.ElementTree as ET
+
+metainfo, entry, icon = sys.argv[1:]
+root = ET.parse(metainfo).getroot()
+wrong = []
+rating = root.find("content_rating")
+if rating is None or rating.get("type") != "oars-1.1":
+    wrong.append("no OARS 1.1 content rating")
+else:
+    attributes = {a.get("id"): a.text for a in rating.findall("content_attribute")}
+    if attributes != {"money-gambling": "mild"}:
+        wrong.append(f"rating {attributes}, not money-gambling mild alone")
+if not (root.findtext("developer_name") or "").strip():
+    wrong.append("no developer name")
+keywords = {k.text for k in root.findall("keywords/keyword")}
+for needed in ("chance", "gamble", "luck"):
+    if needed not in keywords:
+        wrong.append(f"no keyword '{needed}' among {sorted(keywords)}")
+description = " ".join(root.find("description").itertext())
+for words in ("game of chance", "play credits", "No real money"):
+    if words not in " ".join(description.split()):
+        wrong.append(f"the description does not say '{words}'")
+if root.findtext("launchable") != entry or root.find("launchable").get("type") != "desktop-id":
+    wrong.append(f"launchable '{root.findtext('launchable')}', not the installed {entry}")
+if root.findtext("id") + ".desktop" != entry or root.findtext("icon") != icon:
+    wrong.append(f"id {root.findtext('id')} and icon {root.findtext('icon')} do not name the entry {entry} and icon {icon}")
+for line in wrong:
+    print("metainfo:", line, file=sys.stderr)
+sys.exit(1 if wrong else 0)
+PY
 e2e_note "installed and validated"
 
 # Without a display server: an offscreen display and no sound card. SIGTERM is a close request.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: built by CPack with dependencies taken from the libraries the game
-# links, laid out where Debian keeps games, clean by lintian's pedantic checks (no error,
+# links, laid out where Debian keeps games with the icon at every size, clean by lintian's pedantic checks (no error,
 # no warning), with its manual page, changelog and machine-readable copyright, its program
 # stripped and hardened; it unpacks into a working game under usr/.
 # Usage: test_package.sh BIN (the build tree's game folder)
@@ -16,8 +16,9 @@ deb=$(ls "$e2e_tmp"/package/quendrel_*.deb 2>/dev/null | head -n 1)
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/games/quendrel ./usr/lib/games/quendrel/quendrel ./usr/lib/games/quendrel/gfx \
   ./usr/lib/games/quendrel/sfx ./usr/share/games/quendrel/gfx/skull.png \
-  ./usr/share/games/quendrel/sfx/out.wav ./usr/share/applications/quendrel.desktop \
-  ./usr/share/icons/hicolor/64x64/apps/quendrel.png ./usr/share/metainfo/org.varnhold.quendrel.metainfo.xml \
+  ./usr/share/games/quendrel/sfx/out.wav ./usr/share/applications/org.varnhold.quendrel.desktop \
+  ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.varnhold.quendrel.png \
+  ./usr/share/metainfo/org.varnhold.quendrel.metainfo.xml \
   ./usr/share/man/man6/quendrel.6.gz ./usr/share/doc/quendrel/changelog.gz ./usr/share/doc/quendrel/copyright; do
   grep -qx "$path" <<<"$contents" || e2e_fail "the package lacks $path"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Readies the Windows tests: the zip unpacked into WINDOWS_BUILD/unzipped, as a player
-# unpacks it, and the Wine prefix WINEPREFIX (in the build tree), made once: its first start
+# unpacks it (the game in its folder unzipped/Quendrel), and the Wine prefix WINEPREFIX (in the build tree), made once: its first start
 # takes a while, later ones reuse it.
 # Usage: prepare.sh WINDOWS_BUILD
 set -euo pipefail
@@ -13,6 +13,7 @@ command -v wine >/dev/null || { echo "SKIP: Wine is not installed (scripts/deps.
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix of the tests}"
 
 (cd "$windows/unzipped" && unzip -q "$zip")
+[ -f "$windows/unzipped/Quendrel/quendrel.exe" ] || { echo "FAIL: the zip holds no Quendrel/quendrel.exe" >&2; exit 1; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "windows: making the Wine prefix $WINEPREFIX"
@@ -21,4 +22,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver --wait
   [ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL: wineboot made no prefix at $WINEPREFIX" >&2; exit 1; }
 fi
-echo "windows: the zip unpacked into $windows/unzipped; Wine prefix $WINEPREFIX"
+echo "windows: the zip unpacked into $windows/unzipped/Quendrel; Wine prefix $WINEPREFIX"

@@ -12,7 +12,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 
 windows=$(cd "${1:?usage: test_window_calls.sh WINDOWS_BUILD}" && pwd)
-unzipped=$windows/unzipped
+unzipped=$windows/unzipped/Quendrel
 probe_exe=$windows/bin/window_probe.exe
 export QUENDREL_E2E_WINE=1
 e2e_check_game "$unzipped"
@@ -142,7 +142,7 @@ check_desktop 1366x768 960x720+203+24 "$elsewhere/Quendrel" alt+F4
 damaged=$t/damaged
 cp -r "$unzipped" "$damaged"
 head -c 100 "$unzipped/gfx/title.png" >"$damaged/gfx/title.png"
-expected="quendrel: gfx/title.png: truncated"
+expected='quendrel: gfx\title.png: truncated'
 e2e_start_desktop 1024x768
 e2e_start_game "$damaged" SDL_AUDIODRIVER=dummy
 find_box() { wmctrl -l | awk '/Quendrel$/ { print $1; exit }' | grep .; }

@@ -1,37 +1,71 @@
 #!/usr/bin/env bash
-# What a Windows player unpacks: quendrel-windows-x64.zip holds quendrel.exe, the pictures,
-# the sounds and README.txt, nothing else. The program is a 64-bit GUI program that needs no
-# DLL but Windows' own, carries the game's icon as resource 101 at 16, 32, 48 and 64 pixels
-# (the generator's own drawing) and its version information.
+# What a Windows player unpacks: quendrel-windows-x64.zip holds one folder, Quendrel/, with
+# quendrel.exe, the pictures, the sounds, README.txt and THIRD-PARTY-NOTICES.txt, nothing
+# else. The two texts have Windows' CRLF line endings; the README says which version this
+# is, what it needs, why SmartScreen warns and how to remove the game; the notices hold each
+# linked library's copyright file as its Debian source package gives it. The program is a
+# 64-bit GUI program that needs no DLL but Windows' own, carries the game's icon as resource
+# 101 at 16, 32, 48 and 64 pixels (the generator's own drawings), its manifest (per-monitor
+# DPI awareness, the versions of Windows it supports, common controls 6, long paths, UTF-8)
+# and its version information.
 # Usage: test_zip.sh WINDOWS_BUILD HOST_BUILD
 set -euo pipefail
 windows=$(cd "${1:?usage: test_zip.sh WINDOWS_BUILD HOST_BUILD}" && pwd)
 host=$(cd "${2:?usage: test_zip.sh WINDOWS_BUILD HOST_BUILD}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 zip=$windows/quendrel-windows-x64.zip
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "windows: $*"; }
 [ -f "$zip" ] || { echo "SKIP: no $zip (make windows builds it; it needs mingw-w64)"; exit 77; }
+version=$(sed -n 's/^project(quendrel VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 
 t=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-zip.XXXXXX")
 trap 'rm -rf "$t"' EXIT
 
 # ---- The files ------------------------------------------------------------------------------
-expected=(README.txt quendrel.exe)
+# Everything inside one folder, so that "Extract here" makes that folder and nothing more.
+outside=$(unzip -Z1 "$zip" | grep -v '^Quendrel/' || true)
+[ -z "$outside" ] || fail "the zip holds files outside its Quendrel/ folder: $(echo $outside)"
+expected=(README.txt THIRD-PARTY-NOTICES.txt quendrel.exe)
 for picture in title glare play ring skull cups font end; do expected+=("gfx/$picture.png"); done
 for sound in title.ogg song1.ogg end.ogg hit.wav drop.wav won.wav out.wav; do expected+=("sfx/$sound"); done
-listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^Quendrel/||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
-[ "$listed" = "$wanted" ] || fail "the zip holds: $(echo $listed), not: $(echo $wanted)"
+[ "$listed" = "$wanted" ] || fail "the zip's Quendrel/ holds: $(echo $listed), not: $(echo $wanted)"
 (cd "$t" && unzip -q "$zip")
+game=$t/Quendrel
 for file in "${expected[@]}"; do
   case "$file" in
-    gfx/* | sfx/*) cmp -s "$t/$file" "$host/bin/$file" || fail "$file is not the generator's" ;;
+    gfx/* | sfx/*) cmp -s "$game/$file" "$host/bin/$file" || fail "$file is not the generator's" ;;
   esac
 done
-note "the zip holds the game, its ${#expected[@]} files and nothing else"
+note "the zip holds the folder Quendrel/ with the game's ${#expected[@]} files and nothing else"
+
+# ---- The texts ------------------------------------------------------------------------------
+# Every line ends in CR LF, the last one too, and no CR stands anywhere else.
+for text in README.txt THIRD-PARTY-NOTICES.txt; do
+  lines=$(wc -l <"$game/$text")
+  crlf=$(grep -c $'\r$' "$game/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text: $crlf of its $lines lines end in CR LF"
+  [ "$(tail -c 2 "$game/$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end its last line with CR LF"
+  [ "$(tr -cd '\r' <"$game/$text" | wc -c)" -eq "$lines" ] || fail "$text has a CR that ends no line"
+done
+readme=$(tr -d '\r' <"$game/README.txt")
+for words in "Version $version" "Windows 7, 8, 8.1, 10 or 11, 64-bit" "Windows protected your PC" \
+  "SmartScreen" "Run anyway" "delete the Quendrel folder" "Extract All" "THIRD-PARTY-NOTICES.txt"; do
+  grep -qF "$words" <<<"$readme" || fail "README.txt does not say '$words'"
+done
+note "README.txt and THIRD-PARTY-NOTICES.txt in CRLF; the README gives version $version, the requirements, SmartScreen and removal"
+
+# The notices: each library of the cross build, named with its licence in the list at the
+# top, then its source package's copyright file whole.
+prefix=$(sed -n 's/^QUENDREL_CROSS_PREFIX:[A-Z]*=//p' "$windows/CMakeCache.txt")
+bash "$here/../scripts/check_notices.sh" "$game/THIRD-PARTY-NOTICES.txt" "$prefix" "mingw-w64 runtime" "GCC runtime" ||
+  fail "THIRD-PARTY-NOTICES.txt does not hold the notices of what quendrel.exe links"
+note "THIRD-PARTY-NOTICES.txt: SDL2, libpng, zlib, libogg, libvorbis and the compiler's runtime, each with its licence and copyright file"
 
 # ---- The program ----------------------------------------------------------------------------
-exe=$t/quendrel.exe
+exe=$game/quendrel.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q '^Magic.*20b' <<<"$headers" || fail "quendrel.exe is not a 64-bit program (PE32+)"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "quendrel.exe is not a GUI program: a console would open beside it"
@@ -47,19 +81,21 @@ wrestool -l "$exe" | grep -q -- '--type=14 --name=101 ' || fail "no icon resourc
 wrestool -x -t14 -n101 "$exe" >"$t/icon.ico"
 sizes=$(icotool -l "$t/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' | sort -n | xargs)
 [ "$sizes" = "16x16 32x32 48x48 64x64" ] || fail "icon 101 has the 32-bit images '$sizes', not 16x16 32x32 48x48 64x64"
-convert "$t/icon.ico" "$t/built-%d.png"
-convert "$host/generated/quendrel.ico" "$t/drawn-%d.png"
-for i in 0 1 2 3; do
-  differing=$(compare -metric AE "$t/built-$i.png" "$t/drawn-$i.png" null: 2>&1) || true
-  [ "${differing%% *}" = 0 ] || fail "icon image $i differs from the generator's in $differing pixels"
+# Each image is the generator's drawing at its size, pixel for pixel, transparency included.
+for size in 16 32 48 64; do
+  icotool -x --width=$size --height=$size --bit-depth=32 -o "$t/built-$size.png" "$t/icon.ico"
+  differing=$(compare -metric AE "$t/built-$size.png" "$host/generated/icon-$size.png" null: 2>&1) || true
+  [ "${differing%% *}" = 0 ] || fail "the $size-pixel icon differs from the generator's icon-$size.png in $differing pixels"
 done
-# The largest is the generator's 64-pixel drawing itself.
-differing=$(compare -metric AE "$t/built-3.png" "$host/generated/icon.png" null: 2>&1) || true
-[ "${differing%% *}" = 0 ] || fail "the 64-pixel icon is not the generator's icon.png ($differing pixels differ)"
-note "icon 101: $sizes, the generator's drawing"
+note "icon 101: $sizes, the generator's drawings"
+
+# ---- The manifest, read back from the program --------------------------------------------------
+wrestool -l "$exe" | grep -q -- '--type=24 --name=1 ' || fail "no manifest (resource 1 of type 24)"
+wrestool -x --raw -t24 -n1 "$exe" >"$t/manifest.xml"
+python3 "$here/check_manifest.py" "$t/manifest.xml" || fail "the manifest does not tell Windows what the game needs"
+note "manifest: per-monitor DPI awareness (v2), Windows 7 to 11, common controls 6, long paths, UTF-8, as invoker"
 
 # The version information: product name and the project's version.
-version=$(sed -n 's/^project(quendrel VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 strings -el <(wrestool -x --raw -t16 "$exe") >"$t/version.txt"
 value_of() { awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }' "$t/version.txt"; }
 [ "$(value_of ProductName)" = "Varnhold: Quendrel" ] || fail "product name '$(value_of ProductName)', not 'Varnhold: Quendrel'"

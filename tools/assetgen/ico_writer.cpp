@@ -47,36 +47,6 @@ std::vector<uint8_t> IconBitmap(const IconImage& image) {
 
 }  // namespace
 
-IconImage ScaleIcon(const IconImage& icon, int size) {
-  const int from = icon.size;
-  if (size < 1 || size > from) throw std::invalid_argument("an icon is only ever made smaller");
-  IconImage out{size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
-  // Pixel (x, y) of the small icon covers [x * from, (x + 1) * from) / size of the large one
-  // in each direction; the weights are counted in 1/size steps to stay exact.
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      double sum[4] = {0, 0, 0, 0}, area = 0;
-      for (int sy = y * from / size; sy < ((y + 1) * from + size - 1) / size; ++sy) {
-        const int wy = std::min((y + 1) * from, (sy + 1) * size) - std::max(y * from, sy * size);
-        for (int sx = x * from / size; sx < ((x + 1) * from + size - 1) / size; ++sx) {
-          const int wx = std::min((x + 1) * from, (sx + 1) * size) - std::max(x * from, sx * size);
-          const uint8_t* p = &icon.rgba[(static_cast<size_t>(sy) * from + sx) * 4];
-          const double w = static_cast<double>(wx) * wy, a = p[3] / 255.0;
-          for (int c = 0; c < 3; ++c) sum[c] += p[c] * a * w;
-          sum[3] += a * w;
-          area += w;
-        }
-      }
-      uint8_t* q = &out.rgba[(static_cast<size_t>(y) * size + x) * 4];
-      if (sum[3] > 0) {
-        for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(sum[c] / sum[3] + 0.5);
-      }
-      q[3] = static_cast<uint8_t>(sum[3] / area * 255 + 0.5);
-    }
-  }
-  return out;
-}
-
 std::vector<uint8_t> IcoFile(const std::vector<IconImage>& images) {
   std::vector<uint8_t> out;
   Put16(out, 0);  // reserved

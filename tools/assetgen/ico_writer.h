@@ -10,9 +10,5 @@ struct IconImage {
   std::vector<uint8_t> rgba;  // size * size pixels, rows top to bottom
 };
 
-// The icon at a smaller size: each pixel the average of the pixels it covers, weighted by
-// how opaque they are, so that no colour of the transparent surround bleeds in.
-IconImage ScaleIcon(const IconImage& icon, int size);
-
 // An .ico file of 32-bit images with their transparency masks, in the given order.
 std::vector<uint8_t> IcoFile(const std::vector<IconImage>& images);

@@ -1,9 +1,10 @@
 // assetgen GAME_FOLDER GENERATED_FOLDER
 //
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
-// and writes the window icon into GENERATED_FOLDER as icon.png, as icon_pixels.h and
-// icon_pixels.cpp for the program to be built with, and as quendrel.ico for the Windows
-// program file. Every run writes the same bytes.
+// and writes the icon into GENERATED_FOLDER: icon-SIZE.png at each size the desktop asks
+// for, the window's as icon.png and as icon_pixels.h and icon_pixels.cpp for the program to
+// be built with, and quendrel.ico for the Windows program file. Every run writes the same
+// bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ std::vector<uint8_t> IconRgba(const Canvas& icon) {
   return rgba;
 }
 
-// The icon's side, in pixels.
+// The side of the window's icon, in pixels.
 constexpr int gameIconSize = 64;
 
 std::string IconHeader() {
@@ -89,13 +90,20 @@ std::string IconSource(const std::vector<uint8_t>& rgba) {
 
 // The program file's icon on Windows, at the sizes Windows shows: the title bar's, the task
 // bar's and the file list's.
-std::string WindowsIcon(const std::vector<uint8_t>& rgba) {
-  const IconImage full{gameIconSize, rgba};
+std::string WindowsIcon() {
   std::vector<IconImage> sizes;
-  for (int size : {16, 32, 48}) sizes.push_back(ScaleIcon(full, size));
-  sizes.push_back(full);
+  for (int size : {16, 32, 48, 64}) sizes.push_back({size, IconRgba(DrawIcon(size))});
   const std::vector<uint8_t> file = IcoFile(sizes);
   return std::string(file.begin(), file.end());
+}
+
+bool WriteIconPng(const std::string& path, const Canvas& icon, std::string& error) {
+  return Publish(
+      path,
+      [&](const std::string& to) {
+        return WritePng(to, icon.Width(), icon.Height(), 4, IconRgba(icon), error);
+      },
+      error);
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
@@ -132,21 +140,20 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
   for (const auto& [name, draw] : pictures)
     if (!WritePicture(gfx + name + ".png", draw(), error)) return false;
 
-  Canvas icon = DrawIcon();
-  if (icon.Width() != gameIconSize || icon.Height() != gameIconSize) {
-    error = "the icon is not " + std::to_string(gameIconSize) + " pixels square";
-    return false;
+  for (int size : iconSizes) {
+    Canvas icon = DrawIcon(size);
+    if (icon.Width() != size || icon.Height() != size) {
+      error = "the icon of " + std::to_string(size) + " pixels is not that size";
+      return false;
+    }
+    if (!WriteIconPng(generatedFolder + "/icon-" + std::to_string(size) + ".png", icon, error))
+      return false;
   }
-  std::vector<uint8_t> rgba = IconRgba(icon);
-  if (!Publish(
-          generatedFolder + "/icon.png",
-          [&](const std::string& to) {
-            return WritePng(to, gameIconSize, gameIconSize, 4, rgba, error);
-          },
-          error) ||
+  Canvas icon = DrawIcon(gameIconSize);
+  if (!WriteIconPng(generatedFolder + "/icon.png", icon, error) ||
       !WriteText(generatedFolder + "/icon_pixels.h", IconHeader(), error) ||
-      !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error) ||
-      !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(rgba), error))
+      !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(IconRgba(icon)), error) ||
+      !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(), error))
     return false;
 
   return WriteSounds(gameFolder + "/sfx", error);

@@ -15,5 +15,7 @@ Canvas DrawRing();    // the glow around the chosen cup
 Canvas DrawGlare();   // three 7 x 7 cells, a dot growing into a star
 Canvas DrawDigits();  // eleven 7 x 8 cells: 0 to 9, then %
 
-// The window's icon, 64 x 64; the mask colour marks what is transparent.
-Canvas DrawIcon();
+// The game's icon, `size` pixels square, at each of iconSizes; the mask colour marks what
+// is transparent. The 64-pixel one is the window's.
+inline constexpr int iconSizes[] = {16, 32, 48, 64, 128, 256};
+Canvas DrawIcon(int size);

@@ -20,7 +20,9 @@
 
 namespace {
 
-std::string appTitle = "Quendrel";
+// The game names itself (SetAppTitle) only once its pictures and sounds are loaded: a box
+// about one of them carries the game's whole title all the same.
+std::string appTitle = "Varnhold: Quendrel";
 
 // A standard stream that whoever started the game left closed is opened on /dev/null: the
 // number would otherwise go to the next file or socket opened, and the game's messages into
