@@ -3,7 +3,7 @@
 # results of that round, the title again and Esc, which ends the game with status 0. The
 # numbers are read off the screen, character by character, against the digit strip.
 # Source it after lib.sh with gfx (the game's pictures) and t (a folder for pictures) set;
-# the desktop's test defines
+# the desktop's test may define, where the one here (the client area of $window) does not suit it,
 #   look           the 512 x 448 picture at the frame's origin into $picture
 # and, where lib.sh's (keys sent to $window) do not suit it,
 #   press KEY      a key to the game (an xdotool key name)
@@ -91,6 +91,16 @@ differing() {
   echo "${count%% *}"
 }
 shows() { [ "$(differing "$@")" = 0 ]; }
+
+# The look of a desktop whose window's client area holds the frame at its own size: the
+# 512 x 448 picture at (64, 16) of it. A test whose frame lies elsewhere defines its own after
+# sourcing this.
+look() {
+  e2e_screenshot "$t/shot.png"
+  local cx cy
+  read -r cx cy _ _ < <(e2e_client_geometry "$window")
+  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
+}
 
 # Glints may sparkle over the six spots of the title and the treasure band of the results.
 title_glints=()

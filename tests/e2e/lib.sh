@@ -284,3 +284,37 @@ CONF
   e2e_pids+=($!)
   e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$t/openbox.log")"
 }
+
+# e2e_game_window: the id of the visible window titled $title, if there is one; a switch
+# between the window and fullscreen may make a new window, so tests ask again after one.
+e2e_game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
+
+# e2e_only_the_game_places_windows: openbox, started after this, puts every new window at
+# (10, 10): a window found centred was centred by the game itself.
+e2e_only_the_game_places_windows() {
+  mkdir -p "$XDG_CONFIG_HOME/openbox"
+  cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application class="*">
+      <position force="yes"><x>10</x><y>10</y></position>
+    </application>
+  </applications>
+</openbox_config>
+XML
+}
+
+# e2e_stop_since FIRST: ends what was started since e2e_pids held FIRST entries (a desktop's
+# X server and window manager) but the game, which the test has waited for, before the next
+# desktop comes.
+e2e_stop_since() {
+  local first=$1 i
+  for ((i = ${#e2e_pids[@]} - 1; i >= first; i--)); do
+    [ "${e2e_pids[i]}" = "$e2e_game_pid" ] && continue
+    kill "${e2e_pids[i]}" 2>/dev/null || true
+    wait "${e2e_pids[i]}" 2>/dev/null || true
+  done
+  e2e_pids=("${e2e_pids[@]:0:first}")
+  e2e_game_pid=
+}

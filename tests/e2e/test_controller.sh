@@ -40,11 +40,6 @@ start_pad_game() {
 }
 order() { echo "$*" >&5; }
 
-look() {
-  e2e_screenshot "$t/shot.png"
-  read -r cx cy width height < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
-}
 
 # ---- A whole game with the controller plugged in from the start ---------------------------
 pad=1

@@ -83,21 +83,8 @@ convert -size 512x448 xc:none "$t/cups-2x.png" -geometry +18+294 -composite \
 # SDL opens a window at the centre of the desktop by itself, and openbox takes the position
 # asked for as that of its frame, which is where the game's own placement puts it: openbox
 # is told to put every new window at (10, 10) instead, so only the game can centre it.
-mkdir -p "$XDG_CONFIG_HOME/openbox"
-cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <applications>
-    <application class="*">
-      <position force="yes"><x>10</x><y>10</y></position>
-    </application>
-  </applications>
-</openbox_config>
-EOF
+e2e_only_the_game_places_windows
 
-# ---- Finding and looking at the game's window ------------------------------------------------
-# Every switch between window and fullscreen makes a new window.
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 
 
@@ -114,7 +101,7 @@ still_running() { e2e_alive "$e2e_game_pid" || e2e_fail "the game ended $1"; }
 # A centred window: 640 x 480 client area, decorated, its outer corner at (X, Y).
 placed_window() {
   local x=$1 y=$2 id
-  id=$(game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   read -r ox oy < <(outer_corner "$window")
@@ -171,7 +158,7 @@ check_desktop() {
     s = w / 640; printf "%d %d %d %d", x + 64 * s, y + 16 * s, x + 576 * s, y + 464 * s }')
   fitted_fullscreen() {
     local id
-    id=$(game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
+    id=$(e2e_game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
     window=$id
     read -r cx cy cw ch < <(e2e_client_geometry "$window")
     [ "$cw" = "$desktop_w" ] && [ "$ch" = "$desktop_h" ] || return 1
@@ -260,15 +247,7 @@ check_desktop() {
   [ "$e2e_status" -eq 0 ] || e2e_fail "$size: exit status $e2e_status after a close request"
   e2e_note "$size: closed with exit status 0"
 
-  # This desktop's window manager and X server go before the next desktop comes.
-  local i
-  for ((i = ${#e2e_pids[@]} - 1; i >= first; i--)); do
-    [ "${e2e_pids[i]}" = "$e2e_game_pid" ] && continue
-    kill "${e2e_pids[i]}" 2>/dev/null || true
-    wait "${e2e_pids[i]}" 2>/dev/null || true
-  done
-  e2e_pids=("${e2e_pids[@]:0:first}")
-  e2e_game_pid=
+  e2e_stop_since "$first"
 }
 
 # Crisp pictures in fullscreen: each of their pixels a whole number of screen pixels (3 on

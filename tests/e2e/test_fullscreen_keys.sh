@@ -17,22 +17,15 @@ e2e_start_desktop 1024x768
 e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
 window=$(e2e_wait_window "$title")
 
-# Every switch between the window and fullscreen may make a new window.
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 client_size() {
   local id
-  id=$(game_window) && [ -n "$id" ] || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   [ "$cw x $ch" = "$1" ]
 }
 in_fullscreen() { client_size "1024 x 768"; }
 in_window() { client_size "640 x 480"; }
-look() {
-  e2e_screenshot "$t/shot.png"
-  read -r cx cy cw ch < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
-}
 
 e2e_wait_for 30 title_shown || e2e_fail "the title is not shown"
 retries=0

@@ -39,17 +39,7 @@ ask_for_dpi() {
 }
 
 # openbox puts every new window at (10, 10), so that only the game centres it.
-mkdir -p "$XDG_CONFIG_HOME/openbox"
-cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <applications>
-    <application class="*">
-      <position force="yes"><x>10</x><y>10</y></position>
-    </application>
-  </applications>
-</openbox_config>
-XML
+e2e_only_the_game_places_windows
 
 # Under Wine the window's outer corner is Windows' own, asked of Windows (window_probe.exe
 # of the Windows build, named by QUENDREL_WINDOW_PROBE); the X server's frame is the window
@@ -67,7 +57,6 @@ if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
   trap 'ask_for_dpi 96; e2e_cleanup' EXIT
 fi
 
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 # check SCREEN DPI SCALE: the window on a desktop of SCREEN at DPI, drawn at SCALE.
 check() {
   local screen=$1 dpi=$2 scale=$3
@@ -92,7 +81,7 @@ check() {
     -fill black "${masks[@]}" "$t/expected.png"
   local cx cy cw ch differing=
   shown() {
-    window=$(game_window) && [ -n "$window" ] || return 1
+    window=$(e2e_game_window) && [ -n "$window" ] || return 1
     read -r cx cy cw ch < <(e2e_client_geometry "$window")
     [ "$cw" = "$want_w" ] && [ "$ch" = "$want_h" ] || return 1
     e2e_screenshot "$t/shot.png"
@@ -118,7 +107,7 @@ check() {
     xdotool windowactivate --sync "$window"; sleep 0.5; xdotool key F11
   fi
   fullscreen_shown() {
-    window=$(game_window) && [ -n "$window" ] || return 1
+    window=$(e2e_game_window) && [ -n "$window" ] || return 1
     read -r cx cy cw ch < <(e2e_client_geometry "$window")
     [ "$cw" = "$screen_w" ] && [ "$ch" = "$screen_h" ]
   }
@@ -132,14 +121,7 @@ check() {
   # A close request: SIGTERM to the game, the close box under Wine.
   if [ -n "${QUENDREL_E2E_WINE:-}" ]; then wmctrl -i -c "$window"; else kill -TERM "$e2e_game_pid"; fi
   e2e_wait_exit "$e2e_game_pid" 10
-  local i
-  for ((i = ${#e2e_pids[@]} - 1; i >= first; i--)); do
-    [ "${e2e_pids[i]}" = "$e2e_game_pid" ] && continue
-    kill "${e2e_pids[i]}" 2>/dev/null || true
-    wait "${e2e_pids[i]}" 2>/dev/null || true
-  done
-  e2e_pids=("${e2e_pids[@]:0:first}")
-  e2e_game_pid=
+  e2e_stop_since "$first"
   [ -z "${QUENDREL_E2E_WINE:-}" ] || wineserver -k 2>/dev/null || true
 }
 

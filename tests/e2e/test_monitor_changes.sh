@@ -19,7 +19,6 @@ t=$e2e_tmp
 
 e2e_start_two_monitors
 
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 report() { echo "client area ${cw:-?} x ${ch:-?} at (${cx:-?}, ${cy:-?}), outer corner (${ox:-?}, ${oy:-?}); monitors $(e2e_monitors)"; }
 
@@ -27,7 +26,7 @@ window=
 # fullscreen_at "X Y W H": the game fullscreen with its client area there.
 fullscreen_at() {
   local id
-  id=$(game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   [ "$cx $cy $cw $ch" = "$1" ]
@@ -35,7 +34,7 @@ fullscreen_at() {
 # window_at X Y: the game in a 640 x 480 window, its outer corner at (X, Y).
 window_at() {
   local id
-  id=$(game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   read -r ox oy < <(outer_corner "$window")

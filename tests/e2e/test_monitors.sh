@@ -39,8 +39,6 @@ shows_title() {
   [ "${count%% *}" = 0 ]
 }
 
-# ---- Looking at the window ----------------------------------------------------------------
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 
 window=
@@ -48,7 +46,7 @@ window=
 # showing the title.
 placed_window() {
   local id
-  id=$(game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   read -r ox oy < <(outer_corner "$window")
@@ -61,7 +59,7 @@ placed_window() {
 # size, the first monitor without the game.
 fullscreen_on_second() {
   local id
-  id=$(game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && fullscreen "$id" || return 1
   window=$id
   read -r cx cy cw ch < <(e2e_client_geometry "$window")
   [ "$cx $cy $cw $ch" = "1024 0 1280 960" ] || return 1

@@ -27,10 +27,4 @@ if [ "$width" != 640 ] || [ "$height" != 480 ]; then
   e2e_fail "client area is ${width} x ${height}, not 640 x 480"
 fi
 
-look() {
-  e2e_screenshot "$t/shot.png"
-  read -r cx cy width height < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
-}
-
 play_a_game

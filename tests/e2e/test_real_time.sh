@@ -28,11 +28,6 @@ idle_limit=10 # per cent of a core
 e2e_start_desktop 1024x768
 e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
 window=$(e2e_wait_window "$title")
-look() {
-  e2e_screenshot "$t/shot.png"
-  read -r cx cy _ _ < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
-}
 e2e_wait_for 20 title_shown || e2e_fail "the title is not shown"
 
 # ---- The idle title ---------------------------------------------------------------------------

@@ -18,17 +18,11 @@ e2e_start_desktop 1024x768
 e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
 window=$(e2e_wait_window "$title" 60)
 
-look() {
-  e2e_screenshot "$t/shot.png"
-  read -r cx cy width height < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "512x448+$((cx + 64))+$((cy + 16))" +repage "$picture"
-}
 fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
-game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
-fullscreen_now() { local id; id=$(game_window) && [ -n "$id" ] && fullscreen "$id" && window=$id; }
+fullscreen_now() { local id; id=$(e2e_game_window) && [ -n "$id" ] && fullscreen "$id" && window=$id; }
 windowed_now() {
   local id
-  id=$(game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
+  id=$(e2e_game_window) && [ -n "$id" ] && ! fullscreen "$id" || return 1
   window=$id
   [ "$(e2e_client_geometry "$window" | cut -d' ' -f3,4)" = "640 480" ]
 }

@@ -120,14 +120,7 @@ check_desktop() {
   [ "$e2e_status" -eq 0 ] || e2e_fail "$size: exit status $e2e_status after $close"
   e2e_note "$size: $close ended the game with exit status 0"
 
-  local i
-  for ((i = ${#e2e_pids[@]} - 1; i >= first; i--)); do
-    [ "${e2e_pids[i]}" = "$e2e_game_pid" ] && continue
-    kill "${e2e_pids[i]}" 2>/dev/null || true
-    wait "${e2e_pids[i]}" 2>/dev/null || true
-  done
-  e2e_pids=("${e2e_pids[@]:0:first}")
-  e2e_game_pid=
+  e2e_stop_since "$first"
   wineserver -k 2>/dev/null || true
 }
 
