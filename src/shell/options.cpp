@@ -15,7 +15,7 @@ constexpr const char* usage =
     "Varnhold: Quendrel, a small arcade game of chance. You start with 1000 credits; each\n"
     "round costs 100, a skull falls through the pegs into one of four cups, and a hit on\n"
     "the cup you chose pays 390. The game takes no arguments: it opens its 640 x 480\n"
-    "window, and maximising the window switches to fullscreen.\n"
+    "window, and maximising the window (or F11, or Alt+Enter) switches to fullscreen.\n"
     "\n"
     "Controls:\n"
     "  Space        on the title: play; on the board: pay for a round and drop the skull;\n"
@@ -25,6 +25,11 @@ constexpr const char* usage =
     "  Esc          in fullscreen: back to the window; on the title: quit;\n"
     "               on the board: the results; on the results: a new game\n"
     "  F1           crisp or smoothed pictures\n"
+    "  F11, Alt+Enter  in the window: fullscreen; in fullscreen: back to the window\n"
+    "\n"
+    "A game controller plays as the keys: A and Start are Space, B and Back are Esc,\n"
+    "Y is F1, the d-pad and the left stick are Left and Right. A controller SDL has no\n"
+    "mapping for can be mapped in gamecontrollerdb.txt beside the program.\n"
     "\n";
 
 // An argument as it can be shown on one line: control characters as \xHH.
