@@ -38,10 +38,17 @@ foreach(file ${web_asset_files})
     DEPENDS ${QUENDREL_HOST_BUILD}/bin/${file} VERBATIM)
   list(APPEND web_asset_copies ${web_site}/${file})
 endforeach()
-add_custom_command(OUTPUT ${web_site}/favicon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/icon.png ${web_site}/favicon.png
-  DEPENDS ${QUENDREL_HOST_BUILD}/generated/icon.png VERBATIM)
-add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png)
+# The page's icons: the tab's, and the home screen's at the sizes phones ask for.
+foreach(icon favicon:icon icon-192:icon-192 icon-512:icon-512)
+  string(REPLACE ":" ";" names ${icon})
+  list(GET names 0 to)
+  list(GET names 1 from)
+  add_custom_command(OUTPUT ${web_site}/${to}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/${from}.png ${web_site}/${to}.png
+    DEPENDS ${QUENDREL_HOST_BUILD}/generated/${from}.png VERBATIM)
+  list(APPEND web_asset_copies ${web_site}/${to}.png)
+endforeach()
+add_custom_target(game_assets ALL DEPENDS ${web_asset_copies})
 
 # The page's own code and the program's entry: the page's animation callback drives it.
 function(quendrel_web_site)
@@ -66,5 +73,9 @@ function(quendrel_web_site)
 
   list(JOIN web_asset_files "\", \"" asset_list)
   set(QUENDREL_ASSET_LIST "\"${asset_list}\"")
-  configure_file(data/web/index.html ${web_site}/index.html @ONLY)
+  # The page, its script, what a phone's home screen needs of it, and the worker that keeps
+  # the site for a visit without a network.
+  foreach(file index.html page.js manifest.webmanifest offline.js)
+    configure_file(data/web/${file} ${web_site}/${file} @ONLY)
+  endforeach()
 endfunction()

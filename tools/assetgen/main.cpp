@@ -2,8 +2,8 @@
 //
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
 // and writes the window icon into GENERATED_FOLDER as icon.png, as icon_pixels.h and
-// icon_pixels.cpp for the program to be built with, and as quendrel.ico for the Windows
-// program file. Every run writes the same bytes.
+// icon_pixels.cpp for the program to be built with, as quendrel.ico for the Windows
+// program file, and as icon-192.png and icon-512.png for the web page's home-screen icon. Every run writes the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +98,21 @@ std::string WindowsIcon(const std::vector<uint8_t>& rgba) {
   return std::string(file.begin(), file.end());
 }
 
+// The icon enlarged pixel for pixel, each of its pixels a square of SIZE / its side, the
+// rest transparent around it: a home screen's icon keeps the picture's hard edges.
+std::vector<uint8_t> EnlargedIcon(const std::vector<uint8_t>& rgba, int size) {
+  const int times = size / gameIconSize;
+  const int margin = (size - times * gameIconSize) / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4, 0);
+  for (int y = 0; y < times * gameIconSize; ++y)
+    for (int x = 0; x < times * gameIconSize; ++x) {
+      const size_t from = (static_cast<size_t>(y / times) * gameIconSize + x / times) * 4;
+      const size_t to = (static_cast<size_t>(y + margin) * size + x + margin) * 4;
+      for (int c = 0; c < 4; ++c) out[to + c] = rgba[from + c];
+    }
+  return out;
+}
+
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
   return Publish(
       path,
@@ -148,6 +163,12 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
       !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(rgba), error) ||
       !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(rgba), error))
     return false;
+  for (int size : {192, 512}) {
+    const std::vector<uint8_t> enlarged = EnlargedIcon(rgba, size);
+    const std::string path = generatedFolder + "/icon-" + std::to_string(size) + ".png";
+    if (!Publish(path, [&](const std::string& to) { return WritePng(to, size, size, 4, enlarged, error); }, error))
+      return false;
+  }
 
   return WriteSounds(gameFolder + "/sfx", error);
 }

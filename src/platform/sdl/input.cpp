@@ -1,6 +1,7 @@
 // SDL's events as the game's window messages, taken in only when the game asks.
 #include "platform.h"
 #include "sdl_backend.h"
+#include "sound_level.h"
 #include "virtual_keys.h"
 
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
@@ -70,6 +71,7 @@ void TakeInTypedText(const char* text) {
 bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
 
 void TakeIn(const SDL_Event& event) {
+  if (TakeSoundKey(event)) return;
   switch (event.type) {
     case SDL_QUIT: Send(WindowMessage::close); break;  // SIGINT or SIGTERM
     case SDL_AUDIODEVICEREMOVED:

@@ -1,5 +1,6 @@
-// Between the game and the page: the fullscreen button and the browser's own Esc, the end
-// of the program, and the frames driven by the page's animation callback.
+// Between the game and the page: the fullscreen button and the browser's own Esc, the sound
+// off or on and the hidden tab, the end of the program, and the frames driven by the page's
+// animation callback.
 #include "page.h"
 
 #include <emscripten.h>
@@ -8,6 +9,7 @@
 #include "frames.h"
 #include "platform.h"
 #include "sdl_backend.h"
+#include "sound_level.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ int framesRun = 0;
 // Told to the page, where a script of its own may be listening (index.html).
 EM_JS(void, TellPageDisplay, (int fullscreen), {
   if (Module["quendrelDisplay"]) Module["quendrelDisplay"](fullscreen);
+});
+EM_JS(void, TellPageSound, (int off), {
+  if (Module["quendrelMuted"]) Module["quendrelMuted"](off);
 });
 EM_JS(void, TellPageFrame, (int frames), {
   if (Module["quendrelFrame"]) Module["quendrelFrame"](frames);
@@ -55,10 +60,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
   PressEsc(SDL_KEYUP);
 }
 
+// The page's sound button, and the choice it kept from an earlier visit.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) { sdl::SetSoundOff(off != 0); }
+
+// The tab went to the background (1) or came back (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_hidden(int hidden) { sdl::SetSoundHidden(hidden != 0); }
+
 namespace sdl::page {
 
 void DisplayOpened(bool fullscreen) {
   maximiseAsked = false;
+  // The M key told to the page, which shows the choice and keeps it for the next visit.
+  WhenSoundSwitched([](bool off) { TellPageSound(off ? 1 : 0); });
   TellPageDisplay(fullscreen ? 1 : 0);
 }
 

@@ -1,0 +1,127 @@
+// The page while it loads and before it plays (QUENDREL_BROWSER: chromium or firefox): the
+// progress bar in bytes over a slow network, a click made meanwhile that starts the game once
+// it can, the keys that start it and those that do not, and a second visit without a network.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import {
+  site, serveOtherwise, launch, startSoundServer, instrument, installReaders, waitInPage, shotsFolder,
+  sleep, waitForTitle, copySite,
+} from "./lib.mjs";
+import { rmSync } from "node:fs";
+
+const browserName = process.env.QUENDREL_BROWSER || "chromium";
+const shots = shotsFolder(browserName);
+
+let sound, browser;
+
+before(async () => {
+  sound = await startSoundServer();
+  browser = await launch(browserName, sound.env);
+});
+
+after(async () => {
+  await browser?.close();
+  sound?.stop();
+});
+
+async function open(url, errors, ready = true) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(url);
+  if (ready) {
+    await waitInPage(page, "the page gets ready", () => window.quendrel && window.quendrel.phase === "ready", undefined, 20000);
+    await page.evaluate(installReaders);
+  }
+  return page;
+}
+
+describe(`loading, in ${browserName}`, () => {
+  test("over a slow network the bar counts the bytes, and a click made meanwhile starts the game once it is ready", async () => {
+    // The program's code comes at 300 kB a second: three seconds and more.
+    const host = await serveOtherwise(site, { slow: ["quendrel.wasm"], bytesPerSecond: 300000 });
+    const errors = [];
+    try {
+      const page = await open(host.url, errors, false);
+      const seen = await waitInPage(page, "bytes counted", () => window.quendrel.phase === "loading" &&
+        window.quendrel.bytes.loaded > 0 && window.quendrel.bytes.total > window.quendrel.bytes.loaded &&
+        document.querySelector("#notice progress") && { ...window.quendrel.bytes });
+      await page.click("#stage");
+      await sleep(300);
+      const later = await page.evaluate(() => ({ ...window.quendrel.bytes, phase: window.quendrel.phase,
+        text: document.getElementById("notice").innerText, bar: document.querySelector("#notice progress").value }));
+      if (shots) await page.screenshot({ path: join(shots, "loading-bar.png") });
+      assert.equal(later.phase, "loading", "the slow file came too soon for the test");
+      assert.ok(later.loaded > seen.loaded, "the bar does not move");
+      assert.ok(later.bar > 0 && later.bar < later.total, `the bar at ${later.bar} of ${later.total}`);
+      assert.match(later.text, /Starting when loaded/);
+      assert.match(later.text, /\d+\.\d of \d+\.\d MB/);
+      await waitInPage(page, "the game started by the click", () => window.quendrel.phase === "running" && window.quendrel.frames >= 3, undefined, 30000);
+      await page.evaluate(installReaders);
+      await waitForTitle(page, "after the slow load");
+      const bytes = await page.evaluate(() => window.quendrel.bytes);
+      assert.equal(bytes.loaded, bytes.total, "the count at the end");
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      host.stop();
+    }
+  });
+});
+
+describe(`the keys that start the game, in ${browserName}`, () => {
+  let host, page;
+  before(async () => { host = await serveOtherwise(site); });
+  after(() => host.stop());
+
+  test("a modifier, Tab or a function key leaves the prompt waiting; a letter starts the game", async () => {
+    const errors = [];
+    page = await open(host.url, errors);
+    for (const key of ["Shift", "Control", "Alt", "Meta", "Tab", "F2", "F9"]) {
+      await page.keyboard.press(key);
+      await sleep(50);
+      assert.equal(await page.evaluate(() => window.quendrel.phase), "ready", `${key} started the game`);
+    }
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyX");
+    await page.keyboard.up("Control");
+    await sleep(50);
+    assert.equal(await page.evaluate(() => window.quendrel.phase), "ready", "Ctrl+X started the game");
+    await page.keyboard.press("KeyX");
+    await waitInPage(page, "the game started by X", () => window.quendrel.phase === "running" && window.quendrel.frames >= 3);
+    await waitForTitle(page, "after X");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe(`a second visit without a network, in ${browserName}`, () => {
+  test("the page's worker keeps the site: with the server gone the page loads and plays", async () => {
+    const folder = copySite();
+    const host = await serveOtherwise(folder);
+    const errors = [];
+    let page;
+    try {
+      page = await open(host.url, errors);
+      await waitInPage(page, "the worker in charge", () => navigator.serviceWorker.controller !== null, undefined, 20000);
+      // The worker has kept every file once it is active.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      host.stop();
+      await page.reload();
+      await waitInPage(page, "the page ready offline", () => window.quendrel && window.quendrel.phase === "ready", undefined, 20000);
+      await page.evaluate(installReaders);
+      await page.click("#stage");
+      await waitInPage(page, "frames offline", () => window.quendrel.frames >= 3);
+      await waitForTitle(page, "offline");
+      const failed = await page.evaluate(() => fetch("gfx/title.png").then((r) => r.ok, () => false));
+      assert.equal(failed, true, "a kept file offline");
+      await page.close();
+    } finally {
+      host.stop();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
