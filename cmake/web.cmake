@@ -63,7 +63,7 @@ function(quendrel_web_site)
   target_link_options(quendrel PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=createQuendrel -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-    -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,ccall]"
     -sEXIT_RUNTIME=0
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-page-functions.json)
   # What SDL's own scripts call on the page: the sound's start on a gesture, its callback.
@@ -73,6 +73,8 @@ function(quendrel_web_site)
 
   list(JOIN web_asset_files "\", \"" asset_list)
   set(QUENDREL_ASSET_LIST "\"${asset_list}\"")
+  # The tracks the title does not play: the page fetches them behind the prompt.
+  set(QUENDREL_BEHIND_LIST "\"sfx/song1.ogg\", \"sfx/end.ogg\"")
   # The page, its script, what a phone's home screen needs of it, and the worker that keeps
   # the site for a visit without a network.
   foreach(file index.html page.js manifest.webmanifest offline.js)

@@ -6,6 +6,9 @@
   const program = "quendrel.js";
   const wasm = "quendrel.wasm";
   const assets = [@QUENDREL_ASSET_LIST@];
+  // What the title needs comes before the prompt; the tracks it does not play come behind it.
+  const behind = [@QUENDREL_BEHIND_LIST@];
+  const needed = assets.filter((path) => !behind.includes(path));
 
   const pageBox = document.getElementById("page");
   const stage = document.getElementById("stage");
@@ -19,7 +22,7 @@
   const page = window.quendrel = {
     phase: "loading", display: "window", mode: 0, frames: 0, runs: 0,
     message: "", loadedAt: 0, startedAt: 0, firstFrameAt: 0,
-    bytes: { loaded: 0, total: 0 }, scale: 0, layout: "", muted: false, touch: false,
+    bytes: { loaded: 0, total: 0 }, behindBytes: { loaded: 0, total: 0 }, scale: 0, layout: "", muted: false, touch: false,
   };
 
   // ---- The frame's size and place ----------------------------------------------------------
@@ -139,6 +142,9 @@
   // A file that did not come: the page's own words, and a way to try again.
   function failLoad(path, reason) {
     if (page.phase === "failed") return;
+    // A run under the message goes silent.
+    const sound = game && game.SDL2 && game.SDL2.audioContext;
+    if (sound && sound.suspend) sound.suspend().catch(() => {});
     page.phase = "failed";
     page.message = `The game could not load ${path} (${reason})`;
     console.error(page.message);
@@ -152,8 +158,9 @@
 
   // ---- Loading ---------------------------------------------------------------------------
 
-  // Each file's bytes as they come, counted into the progress bar. Fails with the reason.
-  async function download(path) {
+  // Each file's bytes as they come, counted into COUNT (the progress bar's, unless given).
+  // Fails with the reason.
+  async function download(path, count = page.bytes) {
     let response;
     try {
       response = await fetch(path);
@@ -162,7 +169,7 @@
     }
     if (!response.ok) throw new LoadError(path, `${response.status} ${response.statusText}`.trim());
     const stated = Number(response.headers.get("Content-Length")) || 0;
-    page.bytes.total += stated;
+    count.total += stated;
     showProgress();
     const parts = [];
     let got = 0;
@@ -173,8 +180,8 @@
         if (done) break;
         parts.push(value);
         got += value.length;
-        page.bytes.loaded += value.length;
-        if (got > stated) page.bytes.total += value.length - Math.max(0, stated - (got - value.length));
+        count.loaded += value.length;
+        if (got > stated) count.total += value.length - Math.max(0, stated - (got - value.length));
         showProgress();
       }
     } catch {
@@ -201,7 +208,17 @@
   const codeCompiled = download(wasm).then((bytes) =>
     WebAssembly.compile(bytes).catch((error) => { throw new LoadError(wasm, error.message || "not WebAssembly"); }));
   // The pictures and sounds, fetched once; each run gets them as its own files.
-  const files = Promise.all(assets.map((path) => download(path).then((bytes) => [path, bytes])));
+  const files = Promise.all(needed.map((path) => download(path).then((bytes) => [path, bytes])));
+  // The other tracks, once the rest is here: a run started before one comes hears silence
+  // where it would play, until it comes.
+  const arrived = new Map();
+  Promise.all([programLoaded, codeCompiled, files]).then(() => Promise.all(behind.map((path) =>
+    download(path, page.behindBytes).then((bytes) => {
+      arrived.set(path, bytes);
+      if (game) game.FS.writeFile("/" + path, bytes);
+    })))).catch((error) => {
+    if (error instanceof LoadError) failLoad(error.path, error.reason);
+  });
 
   let game = null;      // the instance of the current run
   let wanted = false;   // a key, click or tap came before the next run was ready
@@ -231,7 +248,10 @@
       },
     }).then((instance) => {
       for (const dir of ["gfx", "sfx"]) instance.FS.mkdir("/" + dir);
-      for (const [path, bytes] of list) instance.FS.writeFile("/" + path, bytes);
+      for (const [path, bytes] of [...list, ...arrived]) instance.FS.writeFile("/" + path, bytes);
+      for (const path of behind.filter((p) => !arrived.has(p))) {
+        instance.ccall("quendrel_track_coming", null, ["string"], [path]);
+      }
       game = instance;
       if (!page.loadedAt) page.loadedAt = performance.now();
       page.phase = "ready";

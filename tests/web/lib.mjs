@@ -242,6 +242,16 @@ export function loudness(page) {
   });
 }
 
+// Waits until the page's audio output sounds, for at most three seconds.
+export async function waitForLoudness(page, what) {
+  let peak = 0;
+  for (let i = 0; i < 30 && peak < 0.02; i++) {
+    peak = await loudness(page);
+    if (peak < 0.02) await sleep(100);
+  }
+  if (peak < 0.02) throw new Error(`${what}: the page's audio output is silent (peak ${peak})`);
+}
+
 // Waits until the page's audio output is silent, for at most MS milliseconds.
 export async function waitForSilence(page, what, ms) {
   const start = performance.now();

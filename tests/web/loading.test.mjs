@@ -6,9 +6,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import {
   site, serveOtherwise, launch, startSoundServer, instrument, installReaders, waitInPage, shotsFolder,
-  sleep, waitForTitle, copySite,
+  sleep, waitForTitle, copySite, waitForCredits, waitForLoudness, waitForSilence,
 } from "./lib.mjs";
-import { rmSync } from "node:fs";
+import { rmSync, statSync, readdirSync } from "node:fs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
@@ -64,6 +64,42 @@ describe(`loading, in ${browserName}`, () => {
       await waitForTitle(page, "after the slow load");
       const bytes = await page.evaluate(() => window.quendrel.bytes);
       assert.equal(bytes.loaded, bytes.total, "the count at the end");
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      host.stop();
+    }
+  });
+});
+
+describe(`the tracks the title does not play, in ${browserName}`, () => {
+  test("come after the prompt; the board's track, still on its way when the board opens, is waited for in silence and heard once it comes", async () => {
+    const behind = ["sfx/song1.ogg", "sfx/end.ogg"];
+    const size = (path) => statSync(join(site, path)).size;
+    const titleNeeds = ["quendrel.js", "quendrel.wasm",
+      ...["gfx", "sfx"].flatMap((dir) => readdirSync(join(site, dir)).map((name) => `${dir}/${name}`))]
+      .filter((path) => !behind.includes(path));
+    // The board's track comes at 100 kB a second: nine seconds and more.
+    const host = await serveOtherwise(site, { slow: ["sfx/song1.ogg"], bytesPerSecond: 100000 });
+    const errors = [];
+    try {
+      const page = await open(host.url, errors);
+      const before = await page.evaluate(() => ({ ...window.quendrel.bytes }));
+      assert.equal(before.total, titleNeeds.reduce((sum, path) => sum + size(path), 0), "the bytes before the prompt");
+      assert.equal(before.loaded, before.total);
+      await page.click("#stage");
+      await waitForTitle(page, "the title");
+      await waitForLoudness(page, "the title's track");
+      await page.keyboard.press(" ");
+      assert.equal(await waitForCredits(page, "1000"), "1000", "the board");
+      const onBoard = await page.evaluate(() => ({ ...window.quendrel.behindBytes }));
+      const behindSize = behind.reduce((sum, path) => sum + size(path), 0);
+      assert.ok(onBoard.loaded < behindSize - size("sfx/song1.ogg") / 2, "the board's track came too soon for the test");
+      await waitForSilence(page, "the board, its track on its way", 1000);
+      await sleep(500);
+      await waitForSilence(page, "the board, its track still on its way", 100);
+      await waitInPage(page, "the board's track", (total) => window.quendrel.behindBytes.loaded === total, behindSize, 30000);
+      await waitForLoudness(page, "the board's track once it came");
       assert.deepEqual(errors, []);
       await page.close();
     } finally {

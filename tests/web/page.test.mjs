@@ -11,7 +11,7 @@ import { join } from "node:path";
 import {
   site, serve, serveOtherwise, launch, startSoundServer, instrument, installReaders, loudness, waitInPage,
   copySite, shotsFolder, sleep, pageCpuPercent, waitForTitle as waitForTitleIn, credits as creditsOf,
-  waitForCredits, waitForSilence,
+  waitForCredits, waitForSilence, waitForLoudness as waitForLoudnessIn,
 } from "./lib.mjs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
@@ -38,14 +38,6 @@ const credits = () => creditsOf(page);
 const frames = () => page.evaluate(() => window.quendrel.frames);
 const waitFrames = (n, what) => waitInPage(page, what, (n) => window.quendrel.frames >= n, n);
 
-async function waitForLoudnessIn(tab, what) {
-  let peak = 0;
-  for (let i = 0; i < 30 && peak < 0.02; i++) {
-    peak = await loudness(tab);
-    if (peak < 0.02) await sleep(100);
-  }
-  assert.ok(peak >= 0.02, `${what}: the page's audio output is silent (peak ${peak})`);
-}
 const waitForLoudness = (what) => waitForLoudnessIn(page, what);
 
 async function newPage(url, errors) {

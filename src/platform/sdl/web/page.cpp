@@ -9,6 +9,7 @@
 #include "frames.h"
 #include "platform.h"
 #include "sdl_backend.h"
+#include "sound.h"
 #include "sound_level.h"
 
 namespace {
@@ -39,11 +40,16 @@ void PressEsc(Uint32 type) {
   SDL_PushEvent(&event);
 }
 
+// What a frame leaves of its time to the music's decoding: the page's frames come every
+// 16.7 ms and the game's take one or two.
+constexpr double decodeMs = 6.0;
+
 void Animate() {
   if (AppSuspended()) return;
   if (!gate.Due(emscripten_get_now())) return;
   if (!runFrame()) EndProgram(0);
   TellPageFrame(++framesRun);
+  DecodeBetweenFrames(decodeMs);
 }
 
 }  // namespace
@@ -59,6 +65,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
   PressEsc(SDL_KEYDOWN);
   PressEsc(SDL_KEYUP);
 }
+
+// A track the page fetches behind the title, which the game loads as silence until it comes.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_track_coming(const char* path) { TrackComing(path); }
 
 // The page's sound button, and the choice it kept from an earlier visit.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) { sdl::SetSoundOff(off != 0); }
