@@ -1,7 +1,9 @@
 // The web figures of make bench, for one browser (chromium or firefox): page load to the
-// page ready for its gesture, the gesture to the first title frame, and the CPU the
-// browser's page processes take with the game idle on its title. Medians of RUNS page loads.
-// Prints "name value" lines: load_ms, first_frame_ms, idle_cpu_percent.
+// page ready for its gesture and the bytes it took, the gesture to the first title frame,
+// and the CPU the browser's page processes take with the game idle on its title, beside a
+// plain page that draws the same picture into the same canvas at every animation frame.
+// Medians of RUNS page loads. Prints "name value" lines: load_ms, prompt_bytes,
+// first_frame_ms, idle_cpu_percent, redraw_cpu_percent.
 // Usage: node bench/web.mjs BROWSER RUNS   (QUENDREL_WEB_MODULES and QUENDREL_WEB_SITE as
 // for the browser tests)
 import { serve, launch, startSoundServer, site, sleep, pageCpuPercent } from "../tests/web/lib.mjs";
@@ -16,8 +18,8 @@ const median = (values) => {
 const sound = await startSoundServer();
 const server = await serve(site);
 const browser = await launch(browserName, sound.env);
-const loads = [], firsts = [];
-let cpu = 0;
+const loads = [], firsts = [], bytes = [];
+let cpu = 0, redrawCpu = 0;
 try {
   for (let i = 0; i < runs; i++) {
     const page = await browser.newPage();
@@ -25,6 +27,7 @@ try {
     await page.goto(server.url);
     await page.waitForFunction(() => window.quendrel.phase === "ready", { polling: 10 });
     loads.push(await page.evaluate(() => window.quendrel.loadedAt));
+    bytes.push(await page.evaluate(() => window.quendrel.bytes.total));
     await page.click("#stage");
     await page.waitForFunction(() => window.quendrel.firstFrameAt > 0, { polling: 10 });
     firsts.push(await page.evaluate(() => window.quendrel.firstFrameAt - window.quendrel.startedAt));
@@ -34,11 +37,38 @@ try {
     }
     await page.close();
   }
+  // The plain page: the title picture drawn at twice its size into a 640 x 480 canvas the
+  // size the game's page shows it, at every animation frame, whether it changed or not.
+  const plain = await browser.newPage();
+  await plain.setViewport({ width: 1024, height: 768 });
+  await plain.goto(`${server.url}favicon.png`);
+  await plain.evaluate(async () => {
+    const picture = await createImageBitmap(await (await fetch("gfx/title.png")).blob());
+    document.body.replaceChildren();
+    const canvas = document.createElement("canvas");
+    canvas.width = 640;
+    canvas.height = 480;
+    canvas.style.cssText = "width: 768px; height: 576px; image-rendering: pixelated";
+    document.body.append(canvas);
+    const context = canvas.getContext("2d");
+    context.imageSmoothingEnabled = false;
+    const draw = () => {
+      context.fillRect(0, 0, 640, 480);
+      context.drawImage(picture, 64, 16, picture.width * 2, picture.height * 2);
+      requestAnimationFrame(draw);
+    };
+    requestAnimationFrame(draw);
+  });
+  await sleep(2000);
+  redrawCpu = await pageCpuPercent(browser, 10000);
+  await plain.close();
 } finally {
   await browser.close();
   server.stop();
   sound.stop();
 }
 console.log(`load_ms ${median(loads).toFixed(1)}`);
+console.log(`prompt_bytes ${median(bytes)}`);
 console.log(`first_frame_ms ${median(firsts).toFixed(1)}`);
 console.log(`idle_cpu_percent ${cpu.toFixed(2)}`);
+console.log(`redraw_cpu_percent ${redrawCpu.toFixed(2)}`);

@@ -265,6 +265,28 @@
 
   // ---- The run ---------------------------------------------------------------------------
 
+  // The sound's output, which a browser takes a while to open, is opened as soon as the
+  // player's gesture lets it sound: at the press of the finger, button or key, before the
+  // click or the key's release that starts the run. One that opened suspended (a gesture the
+  // browser did not count) sounds from the next one.
+  let output = null;
+  function openOutput() {
+    if (output || page.phase === "running" || page.phase === "failed") return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      output = new Context();
+    } catch {
+      output = null;
+    }
+  }
+  function resumeOutput() {
+    const sound = game && game.SDL2 && game.SDL2.audioContext;
+    if (sound && sound.state === "suspended") sound.resume().catch(() => {});
+  }
+  addEventListener("pointerdown", openOutput, true);
+  for (const type of ["pointerdown", "keydown", "touchend"]) addEventListener(type, resumeOutput, true);
+
   // The player's gesture: the browser now lets sound start, and the game starts with it. A
   // gesture while the page loads is kept, and the game starts once it can.
   function start() {
@@ -285,6 +307,10 @@
     notice.hidden = true;
     fullscreenButton.disabled = false;
     canvas.focus();
+    // The run plays to the output its gesture opened.
+    openOutput();
+    if (output) game.SDL2 = { audioContext: output };
+    output = null;
     game.callMain([]);
     game._quendrel_set_muted(page.muted ? 1 : 0);
     game._quendrel_set_hidden(document.hidden ? 1 : 0);
@@ -380,7 +406,11 @@
     if (event.repeat || event.ctrlKey || event.altKey || event.metaKey) return false;
     return !notStarting.has(event.key) && !/^F\d+$/.test(event.key);
   }
-  addEventListener("keydown", (event) => { if (page.phase !== "running" && startsGame(event)) start(); });
+  addEventListener("keydown", (event) => {
+    if (page.phase === "running" || !startsGame(event)) return;
+    openOutput();
+    start();
+  });
   stage.addEventListener("click", start);
 
   // The touch screen's keys send the key messages of their keys, pressed while the finger
