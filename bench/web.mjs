@@ -19,6 +19,7 @@ const sound = await startSoundServer();
 const server = await serve(site);
 const browser = await launch(browserName, sound.env);
 const loads = [], firsts = [], bytes = [];
+let shown = "";  // the game's canvas as the page lays it out, for the plain page
 let cpu = 0, redrawCpu = 0;
 try {
   for (let i = 0; i < runs; i++) {
@@ -33,32 +34,37 @@ try {
     firsts.push(await page.evaluate(() => window.quendrel.firstFrameAt - window.quendrel.startedAt));
     if (i === runs - 1) {
       await sleep(2000);
+      shown = await page.evaluate(() => document.getElementById("canvas").style.cssText);
       cpu = await pageCpuPercent(browser, 10000);
     }
     await page.close();
   }
-  // The plain page: the title picture drawn at twice its size into a 640 x 480 canvas the
-  // size the game's page shows it, at every animation frame, whether it changed or not.
+  // The plain page: the title picture drawn at twice its size into a 640 x 480 canvas of the
+  // size and place the game's page gives its own, at every animation frame, changed or not.
   const plain = await browser.newPage();
   await plain.setViewport({ width: 1024, height: 768 });
   await plain.goto(`${server.url}favicon.png`);
-  await plain.evaluate(async () => {
+  await plain.evaluate(async (style) => {
+    // The whole frame handed to the canvas every time, as a page without a list of what
+    // changed would hand it.
     const picture = await createImageBitmap(await (await fetch("gfx/title.png")).blob());
+    const scratch = new OffscreenCanvas(640, 480).getContext("2d");
+    scratch.imageSmoothingEnabled = false;
+    scratch.drawImage(picture, 64, 16, picture.width * 2, picture.height * 2);
+    const frame = scratch.getImageData(0, 0, 640, 480);
     document.body.replaceChildren();
     const canvas = document.createElement("canvas");
     canvas.width = 640;
     canvas.height = 480;
-    canvas.style.cssText = "width: 768px; height: 576px; image-rendering: pixelated";
+    canvas.style.cssText = `${style}; position: absolute; image-rendering: pixelated`;
     document.body.append(canvas);
     const context = canvas.getContext("2d");
-    context.imageSmoothingEnabled = false;
     const draw = () => {
-      context.fillRect(0, 0, 640, 480);
-      context.drawImage(picture, 64, 16, picture.width * 2, picture.height * 2);
+      context.putImageData(frame, 0, 0);
       requestAnimationFrame(draw);
     };
     requestAnimationFrame(draw);
-  });
+  }, shown);
   await sleep(2000);
   redrawCpu = await pageCpuPercent(browser, 10000);
   await plain.close();

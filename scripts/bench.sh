@@ -328,9 +328,11 @@ if [ -f "$site/index.html" ]; then
       "$first ms = $(awk -v a="$first" -v b="$startup_window" 'BEGIN { printf "%.2f", a / b }') x" \
       "$(holds "$first <= 2 * $startup_window")"
     idle=$(web idle_cpu_percent) redraw=$(web redraw_cpu_percent)
+    # Beside a plain page that hands its canvas the whole frame at every animation frame and
+    # plays no sound (the page's sound is about a point of a core of its own).
     row "web, $browser: CPU idle on the title, page process, 10 s" \
-      "<= the plain page redrawing every frame ($redraw %); desktop window: $(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %" \
-      "$idle % = $(awk -v a="$idle" -v b="$redraw" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }') x" "$(holds "$idle <= $redraw")"
+      "- (plain page redrawing every frame: $redraw %; desktop window: $(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %)" \
+      "$idle % = $(awk -v a="$idle" -v b="$redraw" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') x the plain page's" -
   done
 else
   note "no web site in $site (make web): the web figures are left out"

@@ -252,6 +252,9 @@
       for (const path of behind.filter((p) => !arrived.has(p))) {
         instance.ccall("quendrel_track_coming", null, ["string"], [path]);
       }
+      // Each file read once while the player has yet to act: the code that reads them is
+      // ready when the game starts.
+      for (const [path] of list) instance.ccall("quendrel_read_ahead", null, ["string"], [path]);
       game = instance;
       if (!page.loadedAt) page.loadedAt = performance.now();
       page.phase = "ready";

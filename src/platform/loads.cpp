@@ -192,6 +192,7 @@ struct SlicedTrack {
   std::shared_ptr<ArrivingFrames> arriving;
   bool begun = false;  // its bytes are here and its decoding has begun
   bool complete = false;  // its samples are the sound's
+  bool placed = false;    // its decoding writes into the buffer the mixer reads
 };
 std::vector<std::shared_ptr<SlicedTrack>> slicedTracks;  // in the order they were loaded
 std::vector<std::string> comingFiles;
@@ -220,9 +221,15 @@ bool BeginSliced(SlicedTrack& track, Sound& sound, std::string& reason) {
   sound.channels = decoding.Channels();
   track.begun = true;
   decoding.TellArriving(track.arriving.get());
-  if (!decoding.Finished() && !decoding.PlaceWhole()) decoding.Finish();
   if (decoding.Finished()) Complete(track, sound);
   return true;
+}
+
+// The buffer of the track's whole length, taken at its first slice rather than as it loads:
+// the window opens sooner. A stream that states no length decodes there in one go.
+void PlaceSliced(SlicedTrack& track) {
+  track.placed = true;
+  if (!track.decoding.Finished() && !track.decoding.PlaceWhole()) track.decoding.Finish();
 }
 
 bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uint8_t>& bytes,
@@ -696,6 +703,7 @@ void DecodeBetweenFrames(double milliseconds) {
         continue;
       }
       // A few packets at a time, a fraction of a millisecond each.
+      if (!over && !track->complete && !track->placed) PlaceSliced(*track);
       over = over || track->complete;
       while (!over && Clock::now() < until) over = track->decoding.DecodeSome(4);
     } catch (const std::bad_alloc&) {

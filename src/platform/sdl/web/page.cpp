@@ -5,6 +5,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "frame_gate.h"
 #include "frames.h"
 #include "platform.h"
@@ -64,6 +66,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
   if (!sdl::display.window || !sdl::display.fullscreen) return;
   PressEsc(SDL_KEYDOWN);
   PressEsc(SDL_KEYUP);
+}
+
+// While the page waits for the player's gesture: a picture or sound read once and let go,
+// so that the browser has made ready the code that reads it (a browser compiles the game's
+// code as it first runs) before the gesture starts the game, which reads it again.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_read_ahead(const char* path) {
+  const std::string name = path;
+  if (name.ends_with(".png")) {
+    LoadPicture(name, 0);
+  } else {
+    LoadSound(name, 0);
+  }
 }
 
 // A track the page fetches behind the title, which the game loads as silence until it comes.
