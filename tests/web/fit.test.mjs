@@ -6,38 +6,23 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import {
-  site, serve, launch, startSoundServer, instrument, installReaders, waitInPage, shotsFolder, sleep,
-  waitForTitle, waitForCredits, credits,
+  startBrowser, openPage, waitInPage, shotsFolder, sleep, waitForTitle, waitForCredits, credits,
 } from "./lib.mjs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
 
-let sound, server, browser;
+let server, browser, stop;
 
 before(async () => {
-  sound = await startSoundServer();
-  server = await serve(site);
-  browser = await launch(browserName, sound.env);
+  ({ server, browser, stop } = await startBrowser(browserName));
 });
 
 after(async () => {
-  await browser?.close();
-  server?.stop();
-  sound?.stop();
+  await stop?.();
 });
 
-async function open(viewport, errors) {
-  const page = await browser.newPage();
-  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-  await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(instrument);
-  await page.goto(server.url);
-  await waitInPage(page, "the page gets ready", () => window.quendrel && window.quendrel.phase === "ready", undefined, 20000);
-  await page.evaluate(installReaders);
-  return page;
-}
+const open = (viewport, errors) => openPage(browser, server.url, errors, { viewport, ready: "ready" });
 
 // Where the frame and each control the player can see stand, in CSS pixels.
 function placement(page) {

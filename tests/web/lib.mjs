@@ -398,6 +398,36 @@ export async function waitForCredits(page, want, tries = 40) {
   return shown;
 }
 
+// A private sound server, the site served as make serve serves it (unless SERVED is false),
+// and the browser, for a test file: { server, browser, stop }.
+export async function startBrowser(browserName, served = true) {
+  const sound = await startSoundServer();
+  const server = served ? await serve(site) : null;
+  const browser = await launch(browserName, sound.env);
+  return {
+    server, browser,
+    stop: async () => { await browser.close(); server?.stop(); sound.stop(); },
+  };
+}
+
+// A fresh tab of BROWSER at URL with the taps and the key record in place, its console
+// errors and page errors pushed to ERRORS. It waits until the page has loaded (READY
+// "settled": ready or failed; a phase name: that phase; false: not at all) and then puts
+// the canvas readers in.
+export async function openPage(browser, url, errors, { viewport = { width: 1024, height: 768 }, ready = "settled" } = {}) {
+  const opened = await browser.newPage();
+  await opened.setViewport(viewport);
+  opened.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  opened.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+  await opened.evaluateOnNewDocument(instrument);
+  await opened.goto(url);
+  if (ready === false) return opened;
+  await waitInPage(opened, "the page gets ready", (phase) => window.quendrel &&
+    (phase === "settled" ? window.quendrel.phase !== "loading" : window.quendrel.phase === phase), ready, 20000);
+  await opened.evaluate(installReaders);
+  return opened;
+}
+
 // Waits until CHECK (run in the page) gives a true value; gives it, or fails with WHAT.
 export async function waitInPage(page, what, check, arg, timeout = 10000) {
   try {

@@ -5,7 +5,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import {
-  site, serveOtherwise, launch, startSoundServer, instrument, installReaders, waitInPage, shotsFolder,
+  site, serveOtherwise, startBrowser, openPage, installReaders, waitInPage, shotsFolder,
   sleep, waitForTitle, copySite, waitForCredits, waitForLoudness, waitForSilence,
 } from "./lib.mjs";
 import { rmSync, statSync, readdirSync } from "node:fs";
@@ -13,31 +13,17 @@ import { rmSync, statSync, readdirSync } from "node:fs";
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
 
-let sound, browser;
+let browser, stop;
 
 before(async () => {
-  sound = await startSoundServer();
-  browser = await launch(browserName, sound.env);
+  ({ browser, stop } = await startBrowser(browserName, false));
 });
 
 after(async () => {
-  await browser?.close();
-  sound?.stop();
+  await stop?.();
 });
 
-async function open(url, errors, ready = true) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 768 });
-  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-  await page.evaluateOnNewDocument(instrument);
-  await page.goto(url);
-  if (ready) {
-    await waitInPage(page, "the page gets ready", () => window.quendrel && window.quendrel.phase === "ready", undefined, 20000);
-    await page.evaluate(installReaders);
-  }
-  return page;
-}
+const open = (url, errors, ready = true) => openPage(browser, url, errors, { ready: ready && "ready" });
 
 describe(`loading, in ${browserName}`, () => {
   test("over a slow network the bar counts the bytes, and a click made meanwhile starts the game once it is ready", async () => {

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { writeFileSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import {
-  site, serve, serveOtherwise, launch, startSoundServer, instrument, installReaders, loudness, waitInPage,
+  site, serve, serveOtherwise, startBrowser, openPage, loudness, waitInPage,
   copySite, shotsFolder, sleep, pageCpuPercent, waitForTitle as waitForTitleIn, credits as creditsOf,
   waitForCredits, waitForSilence, waitForLoudness as waitForLoudnessIn,
 } from "./lib.mjs";
@@ -17,7 +17,7 @@ import {
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
 
-let sound, server, browser, page;
+let server, browser, page;
 const problems = []; // console errors and page errors of the good run
 
 async function shoot(name) {
@@ -40,28 +40,15 @@ const waitFrames = (n, what) => waitInPage(page, what, (n) => window.quendrel.fr
 
 const waitForLoudness = (what) => waitForLoudnessIn(page, what);
 
-async function newPage(url, errors) {
-  const opened = await browser.newPage();
-  await opened.setViewport({ width: 1024, height: 768 });
-  opened.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  opened.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-  await opened.evaluateOnNewDocument(instrument);
-  await opened.goto(url);
-  await waitInPage(opened, "the page gets ready", () => window.quendrel && window.quendrel.phase !== "loading");
-  await opened.evaluate(installReaders);
-  return opened;
-}
+const newPage = (url, errors) => openPage(browser, url, errors);
 
+let stop;
 before(async () => {
-  sound = await startSoundServer();
-  server = await serve(site);
-  browser = await launch(browserName, sound.env);
+  ({ server, browser, stop } = await startBrowser(browserName));
 });
 
 after(async () => {
-  await browser?.close();
-  server?.stop();
-  sound?.stop();
+  await stop?.();
 });
 
 describe(`the page in ${browserName}`, () => {
