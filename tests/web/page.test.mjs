@@ -2,8 +2,8 @@
 // firefox), served as static files by make serve's server: the gesture that starts it, the
 // title drawn pixel for pixel, the pace of the frames and the fall on the real clock, a round
 // played with credits read off the canvas, the sound at the page's output, fullscreen and
-// back, a hidden tab, the end text and a fresh run, and a damaged or missing file on the
-// server.
+// back, a hidden tab gone silent, the sound button and the M key, the end text and a fresh
+// run; a damaged or missing file on the server, and a host that gives the code another type.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync, readFileSync, rmSync } from "node:fs";
