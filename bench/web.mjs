@@ -1,7 +1,9 @@
 // The web figures of make bench, for one browser (chromium or firefox): page load to the
-// page ready for its gesture, the gesture to the first title frame, and the CPU the
-// browser's page processes take with the game idle on its title. Medians of RUNS page loads.
-// Prints "name value" lines: load_ms, first_frame_ms, idle_cpu_percent.
+// page ready for its gesture and the bytes it took, the gesture to the first title frame,
+// and the CPU the browser's page processes take with the game idle on its title, beside a
+// plain page that draws the same picture into the same canvas at every animation frame.
+// Medians of RUNS page loads. Prints "name value" lines: load_ms, prompt_bytes,
+// first_frame_ms, idle_cpu_percent, redraw_cpu_percent.
 // Usage: node bench/web.mjs BROWSER RUNS   (QUENDREL_WEB_MODULES and QUENDREL_WEB_SITE as
 // for the browser tests)
 import { serve, launch, startSoundServer, site, sleep, pageCpuPercent } from "../tests/web/lib.mjs";
@@ -16,8 +18,9 @@ const median = (values) => {
 const sound = await startSoundServer();
 const server = await serve(site);
 const browser = await launch(browserName, sound.env);
-const loads = [], firsts = [];
-let cpu = 0;
+const loads = [], firsts = [], bytes = [];
+let shown = "";  // the game's canvas as the page lays it out, for the plain page
+let cpu = 0, redrawCpu = 0;
 try {
   for (let i = 0; i < runs; i++) {
     const page = await browser.newPage();
@@ -25,20 +28,53 @@ try {
     await page.goto(server.url);
     await page.waitForFunction(() => window.quendrel.phase === "ready", { polling: 10 });
     loads.push(await page.evaluate(() => window.quendrel.loadedAt));
+    bytes.push(await page.evaluate(() => window.quendrel.bytes.total));
     await page.click("#stage");
     await page.waitForFunction(() => window.quendrel.firstFrameAt > 0, { polling: 10 });
     firsts.push(await page.evaluate(() => window.quendrel.firstFrameAt - window.quendrel.startedAt));
     if (i === runs - 1) {
       await sleep(2000);
+      shown = await page.evaluate(() => document.getElementById("canvas").style.cssText);
       cpu = await pageCpuPercent(browser, 10000);
     }
     await page.close();
   }
+  // The plain page: the title picture drawn at twice its size into a 640 x 480 canvas of the
+  // size and place the game's page gives its own, at every animation frame, changed or not.
+  const plain = await browser.newPage();
+  await plain.setViewport({ width: 1024, height: 768 });
+  await plain.goto(`${server.url}favicon.png`);
+  await plain.evaluate(async (style) => {
+    // The whole frame handed to the canvas every time, as a page without a list of what
+    // changed would hand it.
+    const picture = await createImageBitmap(await (await fetch("gfx/title.png")).blob());
+    const scratch = new OffscreenCanvas(640, 480).getContext("2d");
+    scratch.imageSmoothingEnabled = false;
+    scratch.drawImage(picture, 64, 16, picture.width * 2, picture.height * 2);
+    const frame = scratch.getImageData(0, 0, 640, 480);
+    document.body.replaceChildren();
+    const canvas = document.createElement("canvas");
+    canvas.width = 640;
+    canvas.height = 480;
+    canvas.style.cssText = `${style}; position: absolute; image-rendering: pixelated`;
+    document.body.append(canvas);
+    const context = canvas.getContext("2d");
+    const draw = () => {
+      context.putImageData(frame, 0, 0);
+      requestAnimationFrame(draw);
+    };
+    requestAnimationFrame(draw);
+  }, shown);
+  await sleep(2000);
+  redrawCpu = await pageCpuPercent(browser, 10000);
+  await plain.close();
 } finally {
   await browser.close();
   server.stop();
   sound.stop();
 }
 console.log(`load_ms ${median(loads).toFixed(1)}`);
+console.log(`prompt_bytes ${median(bytes)}`);
 console.log(`first_frame_ms ${median(firsts).toFixed(1)}`);
 console.log(`idle_cpu_percent ${cpu.toFixed(2)}`);
+console.log(`redraw_cpu_percent ${redrawCpu.toFixed(2)}`);

@@ -38,15 +38,22 @@ foreach(file ${web_asset_files})
     DEPENDS ${QUENDREL_HOST_BUILD}/bin/${file} VERBATIM)
   list(APPEND web_asset_copies ${web_site}/${file})
 endforeach()
-add_custom_command(OUTPUT ${web_site}/favicon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/icon.png ${web_site}/favicon.png
-  DEPENDS ${QUENDREL_HOST_BUILD}/generated/icon.png VERBATIM)
+# The page's icons: the tab's, and the home screen's at the sizes phones ask for.
+foreach(icon favicon:icon icon-192:icon-192 icon-512:icon-512)
+  string(REPLACE ":" ";" names ${icon})
+  list(GET names 0 to)
+  list(GET names 1 from)
+  add_custom_command(OUTPUT ${web_site}/${to}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUENDREL_HOST_BUILD}/generated/${from}.png ${web_site}/${to}.png
+    DEPENDS ${QUENDREL_HOST_BUILD}/generated/${from}.png VERBATIM)
+  list(APPEND web_asset_copies ${web_site}/${to}.png)
+endforeach()
 # The notices of the libraries linked into the page's program, from their source packages'
 # copyright files (scripts/third-party-notices.sh); the page links to them.
 set(web_notices ${web_site}/THIRD-PARTY-NOTICES.txt)
 include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
 quendrel_third_party_notices(web ${web_notices})
-add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_site}/favicon.png ${web_notices})
+add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_notices})
 
 # The page's own code and the program's entry: the page's animation callback drives it.
 function(quendrel_web_site)
@@ -61,7 +68,7 @@ function(quendrel_web_site)
   target_link_options(quendrel PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=createQuendrel -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-    -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,ccall]"
     -sEXIT_RUNTIME=0
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-page-functions.json)
   # What SDL's own scripts call on the page: the sound's start on a gesture, its callback.
@@ -71,5 +78,11 @@ function(quendrel_web_site)
 
   list(JOIN web_asset_files "\", \"" asset_list)
   set(QUENDREL_ASSET_LIST "\"${asset_list}\"")
-  configure_file(data/web/index.html ${web_site}/index.html @ONLY)
+  # The tracks the title does not play: the page fetches them behind the prompt.
+  set(QUENDREL_BEHIND_LIST "\"sfx/song1.ogg\", \"sfx/end.ogg\"")
+  # The page, its script, what a phone's home screen needs of it, and the worker that keeps
+  # the site for a visit without a network.
+  foreach(file index.html page.js manifest.webmanifest offline.js)
+    configure_file(data/web/${file} ${web_site}/${file} @ONLY)
+  endforeach()
 endfunction()

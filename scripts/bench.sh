@@ -316,10 +316,23 @@ if [ -f "$site/index.html" ]; then
       fail "the web bench in $browser failed"
     web() { awk -v n="$1" '$1 == n { print $2 }' "$tmp/web-$browser"; }
     row "web, $browser: page load to ready for the gesture" "-" "$(web load_ms) ms" -
-    row "web, $browser: gesture to first title frame" "- (desktop, exec to first frame: $(ms "$startup_window") ms)" \
-      "$(web first_frame_ms) ms" -
+    # Only what the title needs before the prompt: the program, the pictures, the effects and
+    # the title's track; the other two tracks come behind it.
+    prompt=$(web prompt_bytes)
+    behind=$(( $(stat -c %s "$site/sfx/song1.ogg") + $(stat -c %s "$site/sfx/end.ogg") ))
+    everything=$(find "$site/sfx" "$site/gfx" "$site/quendrel.js" "$site/quendrel.wasm" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    row "web, $browser: bytes before the prompt" "<= all the game's ($everything) less the two tracks behind ($behind)" \
+      "$prompt" "$(holds "$prompt <= $everything - $behind")"
+    first=$(web first_frame_ms)
+    row "web, $browser: click to first title frame" "<= 2 x the desktop's exec to first frame ($(ms "$startup_window") ms)" \
+      "$first ms = $(awk -v a="$first" -v b="$startup_window" 'BEGIN { printf "%.2f", a / b }') x" \
+      "$(holds "$first <= 2 * $startup_window")"
+    idle=$(web idle_cpu_percent) redraw=$(web redraw_cpu_percent)
+    # Beside a plain page that hands its canvas the whole frame at every animation frame and
+    # plays no sound (the page's sound is about a point of a core of its own).
     row "web, $browser: CPU idle on the title, page process, 10 s" \
-      "- (desktop window: $(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %)" "$(web idle_cpu_percent) %" -
+      "- (plain page redrawing every frame: $redraw %; desktop window: $(awk -v c="$cpu" 'BEGIN { printf "%.2f", c }') %)" \
+      "$idle % = $(awk -v a="$idle" -v b="$redraw" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') x the plain page's" -
   done
 else
   note "no web site in $site (make web): the web figures are left out"

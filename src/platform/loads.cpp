@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -226,18 +227,100 @@ void Mask(Pixels& pixels, int flags) {
 }
 
 // A web page served without cross-origin isolation has no threads: there the music decodes
-// where it loads, and no decode is ever pending.
+// on the game's own thread, a few packets at a time between frames (DecodeBetweenFrames), in
+// the order the tracks were loaded, and is heard as it decodes. A track whose file the page
+// is still fetching (TrackComing) is heard as silence, waiting at its start, until the file
+// is there and decodes.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define DECODE_WHERE_LOADED 1
 
-bool StartOgg(const SoundHandle& sound, const std::string&, std::vector<uint8_t>& bytes,
+struct SlicedTrack {
+  std::weak_ptr<Sound> sound;  // a sound let go of is decoded no further
+  std::string path;
+  std::vector<uint8_t> bytes;
+  OggDecoding decoding, unused;
+  std::shared_ptr<ArrivingFrames> arriving;
+  bool begun = false;  // its bytes are here and its decoding has begun
+  bool complete = false;  // its samples are the sound's
+  bool placed = false;    // its decoding writes into the buffer the mixer reads
+};
+std::vector<std::shared_ptr<SlicedTrack>> slicedTracks;  // in the order they were loaded
+std::vector<std::string> comingFiles;
+
+bool Coming(const std::string& path) {
+  struct stat info;
+  return std::find(comingFiles.begin(), comingFiles.end(), path) != comingFiles.end() &&
+         stat(path.c_str(), &info) != 0;
+}
+
+// The samples decoded, where the mixer has read them from the start.
+void Complete(SlicedTrack& track, Sound& sound) {
+  if (track.complete) return;
+  track.complete = true;
+  track.decoding.Join(track.unused, true);
+  sound.samples = track.decoding.TakeSamples();
+  track.arriving->End(sound.samples.data(), sound.FrameCount());
+}
+
+// The track's bytes checked as StartOgg checks them; a stream that states no length, or is
+// too short for it to matter, decodes at once. Gives false with the reason.
+bool BeginSliced(SlicedTrack& track, Sound& sound, std::string& reason) {
+  OggDecoding& decoding = track.decoding;
+  if (!decoding.Begin(track.bytes.data(), track.bytes.size(), reason)) return false;
+  sound.rate = decoding.Rate();
+  sound.channels = decoding.Channels();
+  track.begun = true;
+  decoding.TellArriving(track.arriving.get());
+  if (decoding.Finished()) Complete(track, sound);
+  return true;
+}
+
+// The buffer of the track's whole length, taken at its first slice rather than as it loads:
+// the window opens sooner. A stream that states no length decodes there in one go.
+void PlaceSliced(SlicedTrack& track) {
+  track.placed = true;
+  if (!track.decoding.Finished() && !track.decoding.PlaceWhole()) track.decoding.Finish();
+}
+
+bool StartOgg(const SoundHandle& sound, const std::string& path, std::vector<uint8_t>& bytes,
               std::string& reason) {
-  OggDecoding decoding;
-  if (!decoding.Begin(bytes.data(), bytes.size(), reason)) return false;
-  sound->rate = decoding.Rate();
-  sound->channels = decoding.Channels();
-  decoding.Finish();
-  sound->samples = decoding.TakeSamples();
+  auto track = std::make_shared<SlicedTrack>();
+  track->sound = sound;
+  track->path = path;
+  track->bytes = std::move(bytes);
+  track->arriving = std::make_shared<ArrivingFrames>();
+  sound->arriving = track->arriving;
+  if (!BeginSliced(*track, *sound, reason)) return false;
+  if (!track->decoding.Finished()) slicedTracks.push_back(track);
+  return true;
+}
+
+// A track the page has yet to bring: silent and waiting until it comes.
+SoundHandle ComingSound(const std::string& path, int flags) {
+  auto sound = std::make_shared<Sound>();
+  sound->path = path;
+  sound->loops = flags != 0;
+  auto track = std::make_shared<SlicedTrack>();
+  track->sound = sound;
+  track->path = path;
+  track->arriving = std::make_shared<ArrivingFrames>();
+  sound->arriving = track->arriving;
+  slicedTracks.push_back(track);
+  return sound;
+}
+
+// A track that came is read and begun; one the game cannot use ends the program with the
+// line a bad track gives at start-up.
+bool BeginArrived(SlicedTrack& track, Sound& sound) {
+  struct stat info;
+  if (stat(track.path.c_str(), &info) != 0) return false;
+  AssetFile file;
+  std::string reason;
+  if (!file.Open(track.path) || !file.ReadAll(track.bytes, largestOggFile)) StopWithError(LoadError());
+  if (!BeginSliced(track, sound, reason)) {
+    FailLoad(track.path, reason);
+    StopWithError(LoadError());
+  }
   return true;
 }
 #else
@@ -612,6 +695,9 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* tag) {
 }
 
 SoundHandle ReadSound(const std::string& path, int flags) {
+#ifdef DECODE_WHERE_LOADED
+  if (Coming(path)) return ComingSound(path, flags);
+#endif
   AssetFile file;
   if (!file.Open(path)) return nullptr;
   // The kind is told by the first bytes, so that each kind's ceiling is checked before the
@@ -653,9 +739,59 @@ void HoldDecoders() {}
 
 void LetDecodersGo() {}
 
-void FinishSoundLoad(const Sound&) {}
+void TrackComing(const std::string& path) { comingFiles.push_back(path); }
 
-void FinishSoundLoads() {}
+void DecodeBetweenFrames(double milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+  for (size_t i = 0; i < slicedTracks.size() && Clock::now() < until;) {
+    const std::shared_ptr<SlicedTrack> track = slicedTracks[i];
+    const SoundHandle sound = track->sound.lock();
+    bool over = !sound;
+    try {
+      if (sound && !track->begun && !BeginArrived(*track, *sound)) {
+        ++i;
+        continue;
+      }
+      // A few packets at a time, a fraction of a millisecond each.
+      if (!over && !track->complete && !track->placed) PlaceSliced(*track);
+      over = over || track->complete;
+      while (!over && Clock::now() < until) over = track->decoding.DecodeSome(4);
+    } catch (const std::bad_alloc&) {
+      StopOutOfMemory("decoding", track->path);
+    }
+    if (!over) return;
+    if (sound && track->begun) Complete(*track, *sound);
+    slicedTracks.erase(slicedTracks.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// A track whose bytes are here is finished at once; one still coming cannot be waited for.
+void FinishSoundLoad(const Sound& sound) {
+  for (size_t i = 0; i < slicedTracks.size(); ++i) {
+    const std::shared_ptr<SlicedTrack> track = slicedTracks[i];
+    if (track->sound.lock().get() != &sound || !track->begun) continue;
+    try {
+      track->decoding.Finish();
+    } catch (const std::bad_alloc&) {
+      StopOutOfMemory("decoding", track->path);
+    }
+    Complete(*track, const_cast<Sound&>(sound));
+    slicedTracks.erase(slicedTracks.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void FinishSoundLoads() {
+  std::vector<SoundHandle> begun;
+  for (const auto& track : slicedTracks) {
+    if (track->begun) begun.push_back(track->sound.lock());
+  }
+  for (const SoundHandle& sound : begun) {
+    if (sound) FinishSoundLoad(*sound);
+  }
+}
 
 void ReadyToPlay(const Sound&) {}
 

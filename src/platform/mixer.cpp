@@ -11,10 +11,14 @@ constexpr int fractionBits = 32;
 constexpr uint64_t fractionMask = (uint64_t{1} << fractionBits) - 1;
 constexpr float fullScale = 32767.0f;
 
+// Music still arriving plays, waiting for its frames, even before its file has come and
+// told its rate and channels (a web page's track fetched behind the title).
 bool Playable(const SoundHandle& sound) {
-  if (!sound || sound->rate <= 0 || (sound->channels != 1 && sound->channels != 2)) return false;
+  if (!sound) return false;
   const ReadableFrames readable = sound->Readable();
-  return readable.frames > 0 || !readable.whole;
+  if (!readable.whole && readable.frames == 0) return true;
+  if (sound->rate <= 0 || (sound->channels != 1 && sound->channels != 2)) return false;
+  return readable.frames > 0;
 }
 
 int32_t Between(int32_t from, int32_t to, uint64_t fraction) {

@@ -97,6 +97,15 @@ class OggDecoding {
   // once they write into the track's buffer.
   void TellArriving(ArrivingFrames* arriving) { arriving_ = arriving; }
   void Finish(const std::atomic<bool>* stop = nullptr);
+  // Finish a few packets at a time: decodes at most PACKETS of them and gives true once the
+  // decoding is over, as Finish leaves it.
+  bool DecodeSome(int packets, const std::atomic<bool>* stop = nullptr);
+  // After Begin, for a stream that states its length, in place of SplitInto: the rest is
+  // decoded straight into one buffer of that length, which never moves, and `arriving` (as
+  // TellArriving gave it) is told of the frames written, as the first half of a split track
+  // tells it. False, with nothing changed, where the stream states no length. Join with an
+  // unused decoding then gives the samples.
+  bool PlaceWhole();
   // After both have finished: the samples of `rest` follow these, unless this decoding
   // ended short of the middle (damage, a stop), in which case nothing after that is kept,
   // just as when the stream is decoded in one. Room the samples do not fill is given back,
@@ -148,6 +157,12 @@ void LetDecodersGo();
 // `arriving` is heard as it is decoded, and this returns at once; any other sound is
 // finished first as FinishSoundLoad finishes it.
 void ReadyToPlay(const Sound& sound);
+// In a web page, where there are no threads: music decodes on the game's thread between
+// frames, for at most MILLISECONDS each time; and a track the page is still fetching (named
+// by TrackComing before the game loads it) loads as silence and decodes once its file is
+// there.
+void DecodeBetweenFrames(double milliseconds);
+void TrackComing(const std::string& path);
 // Memory that ran out while music that is already heard was decoding ends the program
 // (with the one line of StopOutOfMemory); the game's thread calls this now and then.
 void CheckSoundLoads();

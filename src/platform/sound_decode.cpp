@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "checked_allocations.h"
 #include "sound.h"
@@ -349,6 +350,27 @@ bool OggDecoding::WorthSplitting() const {
          static_cast<size_t>(total) >= have + 2 * leastWorthSplitting;
 }
 
+bool OggDecoding::PlaceWhole() {
+  if (finished_ || !stream_ || place_ || channels_ <= 0) return false;
+  const ogg_int64_t total = ov_pcm_total(&stream_->file, -1);
+  const size_t channels = static_cast<size_t>(channels_);
+  if (total <= 0 || static_cast<size_t>(total) > maxSoundFrames ||
+      samples_.size() > static_cast<size_t>(total) * channels)
+    return false;
+  whole_.assign(static_cast<size_t>(total) * channels, 0);
+  std::copy(samples_.begin(), samples_.end(), whole_.begin());
+  place_ = whole_.data();
+  room_ = whole_.size();
+  placed_ = samples_.size();
+  samples_ = {};
+  half_ = 0;
+  if (arriving_) {
+    arriving_->Place(whole_.data(), static_cast<size_t>(total));
+    TellWritten();
+  }
+  return true;
+}
+
 // What a half has decoded before the page it decodes now is there for good: damage found
 // later drops no more than that page's samples.
 void OggDecoding::TellWritten() {
@@ -388,15 +410,25 @@ void OggDecoding::Keep(size_t samples) {
 // The samples are given room for the whole length the stream states once, here, so that
 // a track holds no more memory than its samples take.
 void OggDecoding::Finish(const std::atomic<bool>* stop) {
+  while (!DecodeSome(std::numeric_limits<int>::max(), stop)) {
+  }
+}
+
+bool OggDecoding::DecodeSome(int packets, const std::atomic<bool>* stop) {
+  if (!stream_) return true;
   if (!finished_ && !place_) samples_.reserve(stream_->total * static_cast<size_t>(channels_));
-  while (!finished_) {
+  bool stopped = false;
+  for (int i = 0; i < packets && !finished_; ++i) {
     // A half that has filled its room is whole, even where a stop is asked for just then.
     if (place_ && placed_ == room_) {
       reachedStop_ = true;
       finished_ = true;
       break;
     }
-    if (stop && stop->load(std::memory_order_relaxed)) break;
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      stopped = true;
+      break;
+    }
     switch (DecodeStep()) {
       case Step::decoded: TellWritten(); break;
       case Step::hole: finished_ = true; break;
@@ -410,10 +442,12 @@ void OggDecoding::Finish(const std::atomic<bool>* stop) {
         break;
     }
   }
+  if (!finished_ && !stopped) return false;
   // A stream that ends short of its stated length, or never stated one.
   if (!place_) samples_.shrink_to_fit();
   stream_.reset();
   TellWritten();
+  return true;
 }
 
 // Reads one packet's worth of samples and puts them after those held: at the end of

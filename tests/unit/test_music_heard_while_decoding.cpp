@@ -241,10 +241,13 @@ TEST(MusicHeardWhileDecoding, TheDeviceMixesWhileTheDecoderWrites) {
   EXPECT_EQ(Heard(streamed), music.samples);
 }
 
-// The real decoder, held back by the test: a track split in two halves is heard from the
-// frames its first pages gave, waits while its halves are held, never reads the second half
-// before the first has reached it, and sounds exactly as the track decoded in one piece.
-TEST(MusicHeardWhileDecoding, ASplitTrackSoundsAsTheTrackDecodedWhole) {
+// A track of the real decoder: a noisy tone of 12 seconds, and the track decoded in one go.
+struct DecodedTone {
+  Bytes file;
+  Sound inOne;
+};
+
+DecodedTone MakeTone() {
   std::vector<float> tone;
   uint32_t seed = 3;
   for (int i = 0; i < 12 * 44100; ++i) {
@@ -253,29 +256,22 @@ TEST(MusicHeardWhileDecoding, ASplitTrackSoundsAsTheTrackDecodedWhole) {
                     static_cast<float>(seed >> 24) / 2560.0f;
     tone.insert(tone.end(), {v, -v});
   }
-  const Bytes file = EncodeOgg(2, 44100, tone);
-  Sound inOne;
+  DecodedTone made{EncodeOgg(2, 44100, tone), {}};
   std::string error;
-  ASSERT_TRUE(DecodeOgg(file.data(), file.size(), inOne, error)) << error;
+  EXPECT_TRUE(DecodeOgg(made.file.data(), made.file.size(), made.inOne, error)) << error;
+  return made;
+}
 
-  OggDecoding first, rest;
-  ASSERT_TRUE(first.Begin(file.data(), file.size(), error)) << error;
-  ASSERT_TRUE(first.WorthSplitting());
-  auto sound = std::make_shared<Sound>();
-  sound->rate = first.Rate();
-  sound->channels = first.Channels();
-  sound->loops = true;
-  sound->arriving = std::make_shared<ArrivingFrames>();
-  first.TellArriving(sound->arriving.get());
-  Mixer mixer(44100, kPlain);
-  ChannelHandle channel = mixer.NewChannel();
-  mixer.Start(channel, sound);
-
-  // At the device's rate each frame out is one frame in: the frames a buffer hears are the
-  // frames that can be read from where the channel is, the next one included.
+// What a device at the sound's own rate hears of it, buffer by buffer: each frame out is one
+// frame in, so the frames a buffer hears are the frames that can be read from where the
+// channel is, the next one included; a sound heard past them is a fault.
+struct Listener {
+  Mixer& mixer;
+  SoundHandle sound;
   size_t position = 0;
   std::vector<int16_t> streamed;
-  auto mixOne = [&] {
+
+  size_t MixOne() {
     const ReadableFrames readable = sound->Readable();
     const size_t canHear = readable.whole ? 256 : std::min<size_t>(256, readable.frames > position + 1
                                                                             ? readable.frames - position - 1
@@ -290,7 +286,35 @@ TEST(MusicHeardWhileDecoding, ASplitTrackSoundsAsTheTrackDecodedWhole) {
     streamed.insert(streamed.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(2 * canHear));
     position += canHear;
     return canHear;
-  };
+  }
+};
+
+// The real decoder, held back by the test: a track split in two halves is heard from the
+// frames its first pages gave, waits while its halves are held, never reads the second half
+// before the first has reached it, and sounds exactly as the track decoded in one piece.
+TEST(MusicHeardWhileDecoding, ASplitTrackSoundsAsTheTrackDecodedWhole) {
+  const DecodedTone tone = MakeTone();
+  const Bytes& file = tone.file;
+  const Sound& inOne = tone.inOne;
+  std::string error;
+
+  OggDecoding first, rest;
+  ASSERT_TRUE(first.Begin(file.data(), file.size(), error)) << error;
+  ASSERT_TRUE(first.WorthSplitting());
+  auto sound = std::make_shared<Sound>();
+  sound->rate = first.Rate();
+  sound->channels = first.Channels();
+  sound->loops = true;
+  sound->arriving = std::make_shared<ArrivingFrames>();
+  first.TellArriving(sound->arriving.get());
+  Mixer mixer(44100, kPlain);
+  ChannelHandle channel = mixer.NewChannel();
+  mixer.Start(channel, sound);
+
+  Listener listener{mixer, sound, 0, {}};
+  size_t& position = listener.position;
+  std::vector<int16_t>& streamed = listener.streamed;
+  auto mixOne = [&] { return listener.MixOne(); };
   EXPECT_EQ(mixOne(), 0u);  // not split yet: nothing to read
   ASSERT_TRUE(first.SplitInto(rest, file.data(), file.size()));
   const size_t fromFirstPages = sound->Readable().frames;
@@ -315,6 +339,82 @@ TEST(MusicHeardWhileDecoding, ASplitTrackSoundsAsTheTrackDecodedWhole) {
   std::vector<int16_t> expected(inOne.samples);
   expected.insert(expected.end(), inOne.samples.begin(), inOne.samples.begin() + 2 * (position - frames));
   EXPECT_EQ(streamed, expected);
+}
+
+// Where there are no threads: a track decoded a few packets at a time into one buffer of its
+// length is heard from its first pages, waits wherever the decoding has got to, and sounds
+// exactly as the track decoded in one piece, its samples never moved.
+TEST(MusicHeardWhileDecoding, ATrackDecodedInSlicesSoundsAsTheTrackDecodedWhole) {
+  const DecodedTone tone = MakeTone();
+  std::string error;
+  OggDecoding decoding, unused;
+  ASSERT_TRUE(decoding.Begin(tone.file.data(), tone.file.size(), error)) << error;
+  auto sound = std::make_shared<Sound>();
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  sound->arriving = std::make_shared<ArrivingFrames>();
+  decoding.TellArriving(sound->arriving.get());
+  ASSERT_TRUE(decoding.PlaceWhole());
+  EXPECT_FALSE(decoding.PlaceWhole()) << "placed twice";
+  Mixer mixer(44100, kPlain);
+  ChannelHandle channel = mixer.NewChannel();
+  mixer.Start(channel, sound);
+  Listener listener{mixer, sound, 0, {}};
+  EXPECT_GT(sound->Readable().frames, 0u);
+  int slices = 0;
+  bool over = false;
+  while (!over) {
+    // The mixer catches up with the decoding and waits there, silent, still playing.
+    while (listener.MixOne() > 0) {
+    }
+    EXPECT_TRUE(mixer.Playing(channel));
+    over = decoding.DecodeSome(4);
+    ++slices;
+  }
+  EXPECT_GT(slices, 10) << "decoded in one slice";
+  const ReadableFrames kept = decoding.Kept(unused);
+  ASSERT_EQ(kept.frames, tone.inOne.FrameCount());
+  sound->arriving->End(kept.samples, kept.frames);
+  while (listener.MixOne() > 0 && mixer.Playing(channel)) {
+  }
+  decoding.Join(unused, true);
+  const std::vector<int16_t> samples = decoding.TakeSamples();
+  EXPECT_EQ(samples, tone.inOne.samples);
+  EXPECT_EQ(samples.data(), kept.samples) << "the samples moved while they were heard";
+  // Heard through to its end, where it stops, every frame as the track decoded in one piece.
+  EXPECT_FALSE(mixer.Playing(channel));
+  ASSERT_GE(listener.streamed.size(), tone.inOne.samples.size());
+  listener.streamed.resize(tone.inOne.samples.size());
+  EXPECT_EQ(listener.streamed, tone.inOne.samples);
+}
+
+// A track whose file has not come yet: no rate, no channels, nothing to read. It plays,
+// silent at its start, and is heard from there once its file has come and its first frames
+// are written.
+TEST(MusicHeardWhileDecoding, ATrackNotYetComeWaitsAtItsStart) {
+  const DecodedTone tone = MakeTone();
+  auto sound = std::make_shared<Sound>();
+  sound->loops = true;
+  sound->arriving = std::make_shared<ArrivingFrames>();
+  Mixer mixer(44100, kPlain);
+  ChannelHandle channel = mixer.NewChannel();
+  mixer.Start(channel, sound);
+  EXPECT_TRUE(mixer.Playing(channel));
+  Listener listener{mixer, sound, 0, {}};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(listener.MixOne(), 0u);
+  EXPECT_TRUE(mixer.Playing(channel));
+  std::string error;
+  OggDecoding decoding;
+  ASSERT_TRUE(decoding.Begin(tone.file.data(), tone.file.size(), error)) << error;
+  sound->rate = decoding.Rate();
+  sound->channels = decoding.Channels();
+  decoding.TellArriving(sound->arriving.get());
+  ASSERT_TRUE(decoding.PlaceWhole());
+  while (listener.MixOne() > 0) {
+  }
+  ASSERT_GT(listener.streamed.size(), 0u);
+  EXPECT_TRUE(std::equal(listener.streamed.begin(), listener.streamed.end(), tone.inOne.samples.begin()))
+      << "not heard from its start";
 }
 
 }  // namespace

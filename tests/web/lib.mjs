@@ -1,6 +1,7 @@
 // What the browser tests share: the site's server, a private sound server, the browsers, and
 // the readers of the game's canvas that run inside the page.
 import { spawn, execFileSync } from "node:child_process";
+import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { mkdtempSync, rmSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -53,6 +54,45 @@ export async function serve(folder) {
     server.on("exit", (code) => failed(new Error(`serve.py ended with ${code}: ${text}`)));
   });
   return { url, stop: () => server.kill() };
+}
+
+// Another static host, as some are: { url, stop }. TYPES maps a file's ending to the type sent
+// for it (the rest as make serve sends them); SLOW names files sent at BYTES_PER_SECOND, the
+// rest at once; MISSING names files answered with 404.
+export async function serveOtherwise(folder, { types = {}, slow = [], bytesPerSecond = 200000, missing = [] } = {}) {
+  const known = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+    ".png": "image/png", ".ogg": "audio/ogg", ".wav": "audio/wav", ".webmanifest": "application/manifest+json",
+    ...types };
+  const sockets = new Set();
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://host").pathname).replace(/^\/$/, "/index.html").slice(1);
+    const file = join(folder, path);
+    if (missing.includes(path) || path.includes("..") || !existsSync(file)) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("404 Not Found\n");
+      return;
+    }
+    const bytes = readFileSync(file);
+    const ending = path.slice(path.lastIndexOf("."));
+    response.writeHead(200, { "Content-Type": known[ending] || "application/octet-stream",
+      "Content-Length": bytes.length, "Cache-Control": "no-store" });
+    if (!slow.includes(path)) {
+      response.end(bytes);
+      return;
+    }
+    const piece = Math.max(1, Math.round(bytesPerSecond / 20));
+    for (let at = 0; at < bytes.length && !response.destroyed; at += piece) {
+      response.write(bytes.subarray(at, at + piece));
+      await sleep(50);
+    }
+    response.end();
+  });
+  server.on("connection", (socket) => { sockets.add(socket); socket.on("close", () => sockets.delete(socket)); });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop: () => { for (const socket of sockets) socket.destroy(); server.close(); },
+  };
 }
 
 // A sound server of our own with a sink that plays to nowhere: a browser then has an output
@@ -202,6 +242,27 @@ export function loudness(page) {
   });
 }
 
+// Waits until the page's audio output sounds, for at most three seconds.
+export async function waitForLoudness(page, what) {
+  let peak = 0;
+  for (let i = 0; i < 30 && peak < 0.02; i++) {
+    peak = await loudness(page);
+    if (peak < 0.02) await sleep(100);
+  }
+  if (peak < 0.02) throw new Error(`${what}: the page's audio output is silent (peak ${peak})`);
+}
+
+// Waits until the page's audio output is silent, for at most MS milliseconds.
+export async function waitForSilence(page, what, ms) {
+  const start = performance.now();
+  let peak = 1;
+  while (peak > 0.001 && performance.now() - start < ms) {
+    peak = await loudness(page);
+    if (peak > 0.001) await sleep(50);
+  }
+  if (peak > 0.001) throw new Error(`${what}: the page's audio output still sounds after ${ms} ms (peak ${peak})`);
+}
+
 // Readers of the canvas, installed in the page: the frame is 512 x 448 pixels at the origin
 // (64, 16) of the 640 x 480 canvas, every picture drawn at twice its size.
 export function installReaders() {
@@ -299,6 +360,74 @@ export function installReaders() {
       return text;
     },
   };
+}
+
+// Glints may sparkle over the six spots of the title (frame pixels, 16 x 16 around each).
+export const titleGlints = [[200, 396], [90, 396], [160, 328], [278, 280], [200, 168], [56, 182]]
+  .map(([x, y]) => [x - 8, y - 8, x + 7, y + 7]);
+const creditsAt = [104, 412];
+
+// True when the canvas shows the title, or what differs.
+export async function titleShown(page) {
+  const shown = await page.evaluate((boxes) => window.quendrelRead.differing("gfx/title.png", boxes), titleGlints);
+  return shown.inFrame === 0 && shown.outside === 0 ? true : shown;
+}
+
+export async function waitForTitle(page, what) {
+  let last;
+  for (let i = 0; i < 40; i++) {
+    last = await titleShown(page);
+    if (last === true) return;
+    await sleep(100);
+  }
+  throw new Error(`${what}: the canvas does not show the title (${JSON.stringify(last)} pixels differ)`);
+}
+
+// The credits the board shows, as read off the canvas.
+export function credits(page) {
+  return page.evaluate(([x, y]) => window.quendrelRead.number(x, y, "gfx/play.png"), creditsAt);
+}
+
+// Waits until the board shows WANT credits; gives what it last showed.
+export async function waitForCredits(page, want, tries = 40) {
+  let shown = "";
+  for (let i = 0; i < tries && shown !== want; i++) {
+    shown = await credits(page);
+    if (shown !== want) await sleep(100);
+  }
+  return shown;
+}
+
+// A private sound server, the site served as make serve serves it (unless SERVED is false),
+// and the browser, for a test file: { server, browser, stop }.
+export async function startBrowser(browserName, served = true) {
+  const sound = await startSoundServer();
+  const server = served ? await serve(site) : null;
+  const browser = await launch(browserName, sound.env);
+  return {
+    server, browser,
+    stop: async () => { await browser.close(); server?.stop(); sound.stop(); },
+  };
+}
+
+// A fresh tab of BROWSER at URL with the taps and the key record in place, its console
+// errors and page errors pushed to ERRORS. It waits until the page has loaded (READY
+// "settled": ready or failed; a phase name: that phase; false: not at all) and then puts
+// the canvas readers in.
+export async function openPage(browser, url, errors, { viewport = { width: 1024, height: 768 }, ready = "settled", before = [] } = {}) {
+  const opened = await browser.newPage();
+  await opened.setViewport(viewport);
+  opened.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  opened.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+  await opened.evaluateOnNewDocument(instrument);
+  // What a test puts in place before the page's own scripts run (BEFORE: functions).
+  for (const script of before) await opened.evaluateOnNewDocument(script);
+  await opened.goto(url);
+  if (ready === false) return opened;
+  await waitInPage(opened, "the page gets ready", (phase) => window.quendrel &&
+    (phase === "settled" ? window.quendrel.phase !== "loading" : window.quendrel.phase === phase), ready, 20000);
+  await opened.evaluate(installReaders);
+  return opened;
 }
 
 // Waits until CHECK (run in the page) gives a true value; gives it, or fails with WHAT.

@@ -2,46 +2,29 @@
 // firefox), served as static files by make serve's server: the gesture that starts it, the
 // title drawn pixel for pixel, the pace of the frames and the fall on the real clock, a round
 // played with credits read off the canvas, the sound at the page's output, fullscreen and
-// back, a hidden tab, the end text and a fresh run, and a damaged or missing file on the
-// server.
+// back, a hidden tab gone silent, the sound button and the M key, the end text and a fresh
+// run; a damaged or missing file on the server, and a host that gives the code another type.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import {
-  site, serve, launch, startSoundServer, instrument, installReaders, loudness, waitInPage,
-  copySite, shotsFolder, sleep, pageCpuPercent,
+  site, serve, serveOtherwise, startBrowser, openPage, loudness, waitInPage,
+  copySite, shotsFolder, sleep, pageCpuPercent, waitForTitle as waitForTitleIn, credits as creditsOf,
+  waitForCredits, waitForSilence, waitForLoudness as waitForLoudnessIn,
 } from "./lib.mjs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
 
-// Glints may sparkle over the six spots of the title (frame pixels, 16 x 16 around each).
-const titleGlints = [[200, 396], [90, 396], [160, 328], [278, 280], [200, 168], [56, 182]]
-  .map(([x, y]) => [x - 8, y - 8, x + 7, y + 7]);
-const creditsAt = [104, 412];
-
-let sound, server, browser, page;
+let server, browser, page;
 const problems = []; // console errors and page errors of the good run
 
 async function shoot(name) {
   if (shots) await page.screenshot({ path: join(shots, `${name}.png`) });
 }
 
-async function titleShown() {
-  const shown = await page.evaluate((boxes) => window.quendrelRead.differing("gfx/title.png", boxes), titleGlints);
-  return shown.inFrame === 0 && shown.outside === 0 ? true : shown;
-}
-
-async function waitForTitle(what) {
-  let last;
-  for (let i = 0; i < 40; i++) {
-    last = await titleShown();
-    if (last === true) return;
-    await sleep(100);
-  }
-  assert.fail(`${what}: the canvas does not show the title (${JSON.stringify(last)} pixels differ)`);
-}
+const waitForTitle = (what) => waitForTitleIn(page, what);
 
 // The pace on the real clock: 60 frames a second within a tenth. The page's processes idle
 // on the title at 6 to 10 % of a core (in both browsers, on 15 cores); far above that, the
@@ -51,41 +34,21 @@ const idleLimit = 25; // per cent of a core
 const withinATenth = (ms, frames) => Math.abs(ms - (frames * 1000) / framesPerSecond) <= (frames * 100) / framesPerSecond;
 const between = (from, to) => page.evaluate(([a, b]) => window.quendrelRead.between(a, b), [from, to]);
 
-const credits = () => page.evaluate(([x, y]) => window.quendrelRead.number(x, y, "gfx/play.png"), creditsAt);
+const credits = () => creditsOf(page);
 const frames = () => page.evaluate(() => window.quendrel.frames);
 const waitFrames = (n, what) => waitInPage(page, what, (n) => window.quendrel.frames >= n, n);
 
-async function waitForLoudness(what) {
-  let peak = 0;
-  for (let i = 0; i < 30 && peak < 0.02; i++) {
-    peak = await loudness(page);
-    if (peak < 0.02) await sleep(100);
-  }
-  assert.ok(peak >= 0.02, `${what}: the page's audio output is silent (peak ${peak})`);
-}
+const waitForLoudness = (what) => waitForLoudnessIn(page, what);
 
-async function newPage(url, errors) {
-  const opened = await browser.newPage();
-  await opened.setViewport({ width: 1024, height: 768 });
-  opened.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  opened.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-  await opened.evaluateOnNewDocument(instrument);
-  await opened.goto(url);
-  await waitInPage(opened, "the page gets ready", () => window.quendrel && window.quendrel.phase !== "loading");
-  await opened.evaluate(installReaders);
-  return opened;
-}
+const newPage = (url, errors) => openPage(browser, url, errors);
 
+let stop;
 before(async () => {
-  sound = await startSoundServer();
-  server = await serve(site);
-  browser = await launch(browserName, sound.env);
+  ({ server, browser, stop } = await startBrowser(browserName));
 });
 
 after(async () => {
-  await browser?.close();
-  server?.stop();
-  sound?.stop();
+  await stop?.();
 });
 
 describe(`the page in ${browserName}`, () => {
@@ -135,12 +98,7 @@ describe(`the page in ${browserName}`, () => {
 
   test("Space, then Space on the board, plays a round: 1000 credits, 900 paid, then 900 or 1290", async (t) => {
     await page.keyboard.press(" ");
-    let shown = "";
-    for (let i = 0; i < 40 && shown !== "1000"; i++) {
-      shown = await credits();
-      if (shown !== "1000") await sleep(100);
-    }
-    assert.equal(shown, "1000", "the board's credits at the start");
+    assert.equal(await waitForCredits(page, "1000"), "1000", "the board's credits at the start");
     await shoot("3-board");
     await page.keyboard.press(" ");
     await sleep(300);
@@ -205,7 +163,7 @@ describe(`the page in ${browserName}`, () => {
     await shoot("8-window-again");
   });
 
-  test("a hidden tab suspends the game: no frames, keys pressed meanwhile lost, the music plays on", async () => {
+  test("a hidden tab suspends the game and silences it: no frames, keys pressed meanwhile lost, the music back on return", async () => {
     const other = await browser.newPage();
     await other.bringToFront();
     await waitInPage(page, "the tab hidden", () => document.visibilityState === "hidden");
@@ -216,13 +174,43 @@ describe(`the page in ${browserName}`, () => {
         dispatchEvent(new KeyboardEvent(type, { code: "Space", key: " ", keyCode: 32, bubbles: true }));
       }
     });
-    await sleep(1000);
+    await waitForSilence(page, "in the hidden tab", 1000);
     assert.equal(await frames(), hiddenAt, "frames ran in the hidden tab");
-    await waitForLoudness("in the hidden tab");
     await page.bringToFront();
     await other.close();
     await waitFrames(hiddenAt + 30, "frames after the tab came back");
     await waitForTitle("after the tab came back");
+    await waitForLoudness("after the tab came back");
+  });
+
+  test("the sound button and the M key turn the sound off and on, the game going on unseeing; the choice outlives the page", async () => {
+    await page.click("#mute");
+    await waitForSilence(page, "after the sound button", 1000);
+    assert.equal(await page.evaluate(() => document.getElementById("mute").getAttribute("aria-pressed")), "true");
+    await page.keyboard.press("m");
+    await waitForLoudness("after M");
+    assert.equal(await page.evaluate(() => document.getElementById("mute").getAttribute("aria-pressed")), "false");
+    await page.keyboard.press("m");
+    await waitForSilence(page, "after M again", 1000);
+    // M is not the game's: the title is still there, no round started.
+    await sleep(300);
+    await waitForTitle("after M");
+    assert.equal(await page.evaluate(() => localStorage.getItem("quendrel.muted")), "1");
+    // A fresh page remembers; the sound comes back on for the tests after this one.
+    const again = await newPage(server.url, problems);
+    try {
+      assert.equal(await again.evaluate(() => document.getElementById("mute").textContent), "Sound: off");
+      await again.click("#stage");
+      await waitInPage(again, "the run of the fresh page", () => window.quendrel.frames >= 30);
+      await waitForSilence(again, "the fresh page, its sound off", 1000);
+      await again.click("#mute");
+      await waitForLoudnessIn(again, "the fresh page, its sound on again");
+    } finally {
+      await again.close();
+    }
+    await page.bringToFront();
+    await page.click("#mute");
+    await waitForLoudness("the first page, its sound on again");
   });
 
   test("Esc on the title ends the program: the page thanks the player; a key starts a fresh run", async () => {
@@ -244,14 +232,20 @@ describe(`the page in ${browserName}`, () => {
 });
 
 describe(`a bad file on the server, in ${browserName}`, () => {
+  const cut = (path) => writeFileSync(path, readFileSync(path).subarray(0, 200));
+  // A file damaged is the game's to tell, once it runs; a file that does not come is the
+  // page's, before it. The browser's own note of a 404 may stand beside the page's message.
   const cases = [
-    { file: "gfx/title.png", how: "cut short", damage: (path) => writeFileSync(path, readFileSync(path).subarray(0, 200)),
-      message: /^quendrel: gfx\/title\.png: \S/ },
-    { file: "sfx/end.ogg", how: "missing", damage: (path) => rmSync(path),
-      message: /^quendrel: sfx\/end\.ogg: cannot open/ },
+    { file: "gfx/title.png", how: "cut short", damage: cut, message: /^quendrel: gfx\/title\.png: \S/ },
+    { file: "sfx/end.ogg", how: "missing", damage: rmSync,
+      message: /^The game could not load sfx\/end\.ogg \(404 Not Found\)$/, reload: true },
+    { file: "quendrel.wasm", how: "missing", damage: rmSync,
+      message: /^The game could not load quendrel\.wasm \(404 Not Found\)$/, reload: true },
+    { file: "quendrel.wasm", how: "cut short", damage: cut,
+      message: /^The game could not load quendrel\.wasm \(.+\)$/, reload: true },
   ];
-  for (const { file, how, damage, message } of cases) {
-    test(`${file} ${how}: the game's one line on the page and in the console`, async () => {
+  for (const { file, how, damage, message, reload } of cases) {
+    test(`${file} ${how}: one clear line on the page and in the console${reload ? ", and a Reload button" : ""}`, async () => {
       const folder = copySite();
       damage(join(folder, file));
       const damaged = await serve(folder);
@@ -261,12 +255,21 @@ describe(`a bad file on the server, in ${browserName}`, () => {
         await bad.click("#stage");
         await waitInPage(bad, "the game stops", () => window.quendrel.phase === "failed");
         const state = await bad.evaluate(() => ({
-          notice: document.getElementById("notice").innerText, message: window.quendrel.message,
+          text: document.getElementById("notice").firstChild.textContent, message: window.quendrel.message,
+          reload: [...document.querySelectorAll("#notice button")].map((b) => b.textContent),
         }));
-        if (shots) await bad.screenshot({ path: join(shots, `bad-${file.replace("/", "-")}.png`) });
+        if (shots) await bad.screenshot({ path: join(shots, `bad-${file.replace("/", "-")}-${how.replace(" ", "-")}.png`) });
         assert.match(state.message, message);
-        assert.equal(state.notice, state.message);
+        assert.equal(state.text, state.message);
         assert.ok(errors.some((e) => e === `console: ${state.message}`), `the console: ${JSON.stringify(errors)}`);
+        const others = errors.filter((e) => e !== `console: ${state.message}` && !/Failed to load resource.*404/.test(e));
+        assert.deepEqual(others, [], "nothing else in the console");
+        assert.deepEqual(state.reload, reload ? ["Reload"] : []);
+        if (reload) {
+          await bad.evaluate(() => { window.beforeReload = true; });
+          await bad.click("#notice button");
+          await waitInPage(bad, "the page loaded again", () => !window.beforeReload && window.quendrel?.phase === "failed");
+        }
         await bad.close();
       } finally {
         damaged.stop();
@@ -274,4 +277,20 @@ describe(`a bad file on the server, in ${browserName}`, () => {
       }
     });
   }
+
+  test("a host that sends quendrel.wasm as application/octet-stream: the game plays, nothing in the console", async () => {
+    const host = await serveOtherwise(site, { types: { ".wasm": "application/octet-stream" } });
+    const errors = [];
+    try {
+      const other = await newPage(host.url, errors);
+      other.on("console", (m) => { if (m.type() === "warning" && /wasm|WebAssembly|MIME/i.test(m.text())) errors.push(`warning: ${m.text()}`); });
+      await other.click("#stage");
+      await waitInPage(other, "the game's frames", () => window.quendrel.frames >= 3);
+      await waitForTitleIn(other, "from the other host");
+      assert.deepEqual(errors, []);
+      await other.close();
+    } finally {
+      host.stop();
+    }
+  });
 });

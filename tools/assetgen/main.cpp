@@ -2,9 +2,9 @@
 //
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
 // and writes the icon into GENERATED_FOLDER: icon-SIZE.png at each size the desktop asks
-// for, the window's as icon.png and as icon_pixels.h and icon_pixels.cpp for the program to
-// be built with, and quendrel.ico for the Windows program file. Every run writes the same
-// bytes.
+// for, icon-192.png and icon-512.png for the web page's home screen, the window's as
+// icon.png and as icon_pixels.h and icon_pixels.cpp for the program to be built with, and
+// quendrel.ico for the Windows program file. Every run writes the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +106,21 @@ bool WriteIconPng(const std::string& path, const Canvas& icon, std::string& erro
       error);
 }
 
+// The icon enlarged pixel for pixel, each of its pixels a square of SIZE / its side, the
+// rest transparent around it: a home screen's icon keeps the picture's hard edges.
+std::vector<uint8_t> EnlargedIcon(const std::vector<uint8_t>& rgba, int size) {
+  const int times = size / gameIconSize;
+  const int margin = (size - times * gameIconSize) / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4, 0);
+  for (int y = 0; y < times * gameIconSize; ++y)
+    for (int x = 0; x < times * gameIconSize; ++x) {
+      const size_t from = (static_cast<size_t>(y / times) * gameIconSize + x / times) * 4;
+      const size_t to = (static_cast<size_t>(y + margin) * size + x + margin) * 4;
+      for (int c = 0; c < 4; ++c) out[to + c] = rgba[from + c];
+    }
+  return out;
+}
+
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
   return Publish(
       path,
@@ -155,6 +170,13 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
       !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(IconRgba(icon)), error) ||
       !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(), error))
     return false;
+  const std::vector<uint8_t> rgba = IconRgba(icon);
+  for (int size : {192, 512}) {
+    const std::vector<uint8_t> enlarged = EnlargedIcon(rgba, size);
+    const std::string path = generatedFolder + "/icon-" + std::to_string(size) + ".png";
+    if (!Publish(path, [&](const std::string& to) { return WritePng(to, size, size, 4, enlarged, error); }, error))
+      return false;
+  }
 
   return WriteSounds(gameFolder + "/sfx", error);
 }

@@ -14,6 +14,7 @@
 
 #include "platform.h"
 #include "sdl_backend.h"
+#include "sound_level.h"
 
 namespace sdl {
 
@@ -61,6 +62,7 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
   mixer.Mix(out, frames);
+  ApplySoundLevel(out, frames, mixer.DeviceRate());
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 

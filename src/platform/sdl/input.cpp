@@ -2,6 +2,7 @@
 #include "platform.h"
 #include "sdl_backend.h"
 #include "fullscreen_key.h"
+#include "sound_level.h"
 #include "virtual_keys.h"
 
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
@@ -100,6 +101,7 @@ bool TakeInFullscreenKey(const SDL_KeyboardEvent& key) {
 bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
 
 void TakeIn(const SDL_Event& event) {
+  if (TakeSoundKey(event)) return;
   switch (event.type) {
     case SDL_QUIT: Send(WindowMessage::close); break;  // SIGINT or SIGTERM
     case SDL_AUDIODEVICEREMOVED:

@@ -1,13 +1,18 @@
-// Between the game and the page: the fullscreen button and the browser's own Esc, the end
-// of the program, and the frames driven by the page's animation callback.
+// Between the game and the page: the fullscreen button and the browser's own Esc, the sound
+// off or on and the hidden tab, the end of the program, and the frames driven by the page's
+// animation callback.
 #include "page.h"
 
 #include <emscripten.h>
+
+#include <string>
 
 #include "frame_gate.h"
 #include "frames.h"
 #include "platform.h"
 #include "sdl_backend.h"
+#include "sound.h"
+#include "sound_level.h"
 
 namespace {
 
@@ -19,6 +24,9 @@ int framesRun = 0;
 // Told to the page, where a script of its own may be listening (index.html).
 EM_JS(void, TellPageDisplay, (int fullscreen), {
   if (Module["quendrelDisplay"]) Module["quendrelDisplay"](fullscreen);
+});
+EM_JS(void, TellPageSound, (int off), {
+  if (Module["quendrelMuted"]) Module["quendrelMuted"](off);
 });
 EM_JS(void, TellPageFrame, (int frames), {
   if (Module["quendrelFrame"]) Module["quendrelFrame"](frames);
@@ -34,11 +42,16 @@ void PressEsc(Uint32 type) {
   SDL_PushEvent(&event);
 }
 
+// What a frame leaves of its time to the music's decoding: the page's frames come every
+// 16.7 ms and the game's take one or two.
+constexpr double decodeMs = 6.0;
+
 void Animate() {
   if (AppSuspended()) return;
   if (!gate.Due(emscripten_get_now())) return;
   if (!runFrame()) EndProgram(0);
   TellPageFrame(++framesRun);
+  DecodeBetweenFrames(decodeMs);
 }
 
 }  // namespace
@@ -55,10 +68,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
   PressEsc(SDL_KEYUP);
 }
 
+// While the page waits for the player's gesture: a picture or sound read once and let go,
+// so that the browser has made ready the code that reads it (a browser compiles the game's
+// code as it first runs) before the gesture starts the game, which reads it again.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_read_ahead(const char* path) {
+  const std::string name = path;
+  if (name.ends_with(".png")) {
+    LoadPicture(name, 0);
+  } else {
+    LoadSound(name, 0);
+  }
+}
+
+// A track the page fetches behind the title, which the game loads as silence until it comes.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_track_coming(const char* path) { TrackComing(path); }
+
+// The page's sound button, and the choice it kept from an earlier visit.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) { sdl::SetSoundOff(off != 0); }
+
+// The tab went to the background (1) or came back (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_hidden(int hidden) { sdl::SetSoundHidden(hidden != 0); }
+
 namespace sdl::page {
 
 void DisplayOpened(bool fullscreen) {
   maximiseAsked = false;
+  // The M key told to the page, which shows the choice and keeps it for the next visit.
+  WhenSoundSwitched([](bool off) { TellPageSound(off ? 1 : 0); });
   TellPageDisplay(fullscreen ? 1 : 0);
 }
 

@@ -1,0 +1,39 @@
+// The level the game's mix is heard at, over the mixer's own: off while the player has the
+// sound off (the M key, which the game never sees, or the page's button) and while the page
+// is hidden. It slides to its new level rather than jumps, so that no click is heard.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace sdl {
+
+// Sound off (true) or on, from now on; M turns it over.
+void SetSoundOff(bool off);
+bool SoundOff();
+// A hidden page's sound fades out within a quarter of a second, and back in on its return.
+void SetSoundHidden(bool hidden);
+// Told each time the M key turns the sound off or on (the page shows and keeps the choice).
+void WhenSoundSwitched(void (*told)(bool off));
+
+// The slide of the level from one frame to the next, toward off or on.
+class LevelSlide {
+ public:
+  // The mixer's FRAMES stereo frames at RATE set to the level.
+  void Apply(int16_t* samples, int frames, int rate);
+
+ private:
+  float level_ = 1.0f;     // the gain given to the last frame
+  bool slow_ = false;      // the slide under way is a hidden page's, out or back in
+};
+
+// On the device's thread: the mix on its way to the device set to the level.
+void ApplySoundLevel(int16_t* samples, int frames, int rate);
+
+// By input.cpp, for each of SDL's events before the game's messages are made of it: true
+// when the event is the sound's key (M pressed or let go, or the letter it typed), which is
+// then the platform's, not the game's.
+bool TakeSoundKey(const SDL_Event& event);
+
+}  // namespace sdl

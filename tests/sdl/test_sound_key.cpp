@@ -1,0 +1,117 @@
+// The sound's key: M turns the sound off and on below the game, which never sees the key nor
+// the letter it types, and the mix slides to silence and back rather than jumps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform.h"
+#include "sdl_backend.h"
+#include "sound_level.h"
+
+namespace {
+
+void Push(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.windowID = sdl::display.windowId;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  event.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void Type(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = sdl::display.windowId;
+  std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Every event the game's queue holds now.
+std::vector<int> GameEvents() {
+  std::vector<int> events;
+  while (int id = TakeEvent()) events.push_back(id);
+  return events;
+}
+
+// A press of SCANCODE as a keyboard gives it: down, the letter, up.
+void Press(SDL_Scancode scancode, const char* letter, Uint16 mod = KMOD_NONE) {
+  Push(SDL_KEYDOWN, scancode, mod);
+  if (letter) Type(letter);
+  Push(SDL_KEYUP, scancode, mod);
+}
+
+sdl::LevelSlide slide;
+
+// The level the mix comes out at after FRAMES frames of full scale at 44.1 kHz.
+int16_t LevelAfter(int frames) {
+  std::vector<int16_t> samples(static_cast<size_t>(frames) * 2, 20000);
+  slide.Apply(samples.data(), frames, 44100);
+  return samples.back();
+}
+
+TEST(SoundKey, MTurnsTheSoundOffAndOnAndTheGameSeesNothing) {
+  GameEvents();
+  FlushKeys();
+  const bool before = sdl::SoundOff();
+  Press(SDL_SCANCODE_M, "m");
+  EXPECT_EQ(KeyHits('M'), 0);
+  EXPECT_EQ(GameEvents(), std::vector<int>{});
+  EXPECT_EQ(sdl::SoundOff(), !before);
+  // Held, the key repeats: the sound stays as the first press left it.
+  Push(SDL_KEYDOWN, SDL_SCANCODE_M);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.windowID = sdl::display.windowId;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_M;
+  SDL_PushEvent(&repeat);
+  Push(SDL_KEYUP, SDL_SCANCODE_M);
+  EXPECT_EQ(KeyHits('M'), 0);
+  EXPECT_EQ(GameEvents(), std::vector<int>{});
+  EXPECT_EQ(sdl::SoundOff(), before);
+  sdl::SetSoundOff(false);
+}
+
+TEST(SoundKey, OtherKeysAndMWithAShortcutStayTheGames) {
+  GameEvents();
+  FlushKeys();
+  Press(SDL_SCANCODE_N, "n");
+  EXPECT_EQ(KeyHits('N'), 1);
+  EXPECT_EQ(GameEvents(), (std::vector<int>{eventKeyDown, eventKeyChar, eventKeyUp}));
+  Press(SDL_SCANCODE_M, nullptr, KMOD_LCTRL);
+  EXPECT_EQ(KeyHits('M'), 1);
+  EXPECT_EQ(sdl::SoundOff(), false);
+  // A letter m typed without the key (another layout's key, pasted text) is the game's.
+  GameEvents();
+  Type("m");
+  EXPECT_EQ(GameEvents(), std::vector<int>{eventKeyChar});
+}
+
+TEST(SoundLevel, SlidesToSilenceAndBackWithoutAJump) {
+  sdl::SetSoundOff(false);
+  sdl::SetSoundHidden(false);
+  EXPECT_EQ(LevelAfter(64), 20000);
+  sdl::SetSoundOff(true);
+  // Off within 20 ms, and never by a step greater than a frame's share of the slide.
+  std::vector<int16_t> samples(2 * 2000, 20000);
+  slide.Apply(samples.data(), 2000, 44100);
+  for (size_t i = 2; i < samples.size(); i += 2) EXPECT_LE(samples[i - 2] - samples[i], 40) << i;
+  EXPECT_EQ(samples.back(), 0);
+  EXPECT_EQ(LevelAfter(44100), 0);
+  sdl::SetSoundOff(false);
+  EXPECT_GT(LevelAfter(441), 0);
+  EXPECT_EQ(LevelAfter(882), 20000);
+  // A hidden page fades out within a quarter of a second, and back in on its return.
+  sdl::SetSoundHidden(true);
+  EXPECT_GT(LevelAfter(4410), 10000);
+  EXPECT_EQ(LevelAfter(7000), 0);
+  sdl::SetSoundHidden(false);
+  EXPECT_LT(LevelAfter(4410), 10000);
+  EXPECT_EQ(LevelAfter(7000), 20000);
+}
+
+}  // namespace
