@@ -16,9 +16,16 @@ int KeyForPadControl(PadControl control) {
   return 0;
 }
 
-void PadKeys::Hold(Source source, int key, bool held, Send send) {
+int PadKeys::KeyOf(Source source) {
+  if (source == stickLeft) return keyLeft;
+  if (source == stickRight) return keyRight;
+  return KeyForPadControl(static_cast<PadControl>(source));
+}
+
+void PadKeys::Hold(Source source, bool held, Send send) {
   if (held_[source] == held) return;
   held_[source] = held;
+  const int key = KeyOf(source);
   if (key <= 0 || key >= static_cast<int>(holders_.size())) return;
   int& holders = holders_[key];
   holders += held ? 1 : -1;
@@ -27,24 +34,18 @@ void PadKeys::Hold(Source source, int key, bool held, Send send) {
 }
 
 void PadKeys::Control(PadControl control, bool held, Send send) {
-  Hold(static_cast<Source>(static_cast<int>(control)), KeyForPadControl(control), held, send);
+  Hold(static_cast<Source>(static_cast<int>(control)), held, send);
 }
 
 void PadKeys::StickAcross(int value, Send send) {
   // Between the two limits a held direction stays held and a free one stays free. A stick
   // thrown across lets go of one side before it holds the other.
-  if (value > -stickLets) Hold(stickLeft, keyLeft, false, send);
-  if (value < stickLets) Hold(stickRight, keyRight, false, send);
-  if (value <= -stickHolds) Hold(stickLeft, keyLeft, true, send);
-  if (value >= stickHolds) Hold(stickRight, keyRight, true, send);
+  if (value > -stickLets) Hold(stickLeft, false, send);
+  if (value < stickLets) Hold(stickRight, false, send);
+  if (value <= -stickHolds) Hold(stickLeft, true, send);
+  if (value >= stickHolds) Hold(stickRight, true, send);
 }
 
 void PadKeys::LetGoOfAll(Send send) {
-  for (int source = 0; source < sources; ++source) {
-    if (!held_[source]) continue;
-    const int key = source == stickLeft    ? keyLeft
-                    : source == stickRight ? keyRight
-                                           : KeyForPadControl(static_cast<PadControl>(source));
-    Hold(static_cast<Source>(source), key, false, send);
-  }
+  for (int source = 0; source < sources; ++source) Hold(static_cast<Source>(source), false, send);
 }

@@ -35,7 +35,8 @@ class PadKeys {
  private:
   // The buttons in PadControl's order, then the stick's two directions.
   enum Source { stickLeft = static_cast<int>(PadControl::right) + 1, stickRight, sources };
-  void Hold(Source source, int key, bool held, Send send);
+  static int KeyOf(Source source);
+  void Hold(Source source, bool held, Send send);
 
   std::array<bool, sources> held_{};
   std::array<int, 256> holders_{};  // per key: how many held sources stand for it

@@ -14,6 +14,8 @@ struct ScaleTarget {
 // A box of screen pixels, right and bottom excluded.
 struct PixelBox {
   int left = 0, top = 0, right = 0, bottom = 0;
+
+  bool operator==(const PixelBox& other) const = default;
 };
 
 // A picture drawn mirrored, across (left for right) or down (top for bottom).

@@ -1,6 +1,4 @@
 // Opening and closing the display, and presenting frames at the game's pace.
-#include <cmath>
-
 #include "held_keys.h"
 #include "icon_pixels.h"
 #include "monitors.h"
@@ -50,8 +48,8 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   if (sdl::KeepsOneWindow()) flags |= SDL_WINDOW_OPENGL;
   // A window of the frame's size in the desktop's own units.
   if (!fullscreen) {
-    width = static_cast<int>(std::lround(width * display.scale));
-    height = static_cast<int>(std::lround(height * display.scale));
+    width = sdl::InDevicePixels(width);
+    height = sdl::InDevicePixels(height);
   }
   const SDL_Rect monitor = sdl::MonitorInUse(nullptr);
   if (monitor.w <= 0 || monitor.h <= 0) {
@@ -163,7 +161,8 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   if (!video) return false;
   sdl::StartControllers();
   const bool fullscreen = depth != 0;
-  display.scale = sdl::WindowScaleFor(sdl::DesktopScale());
+  // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
+  if (!fullscreen) display.scale = sdl::WindowScaleFor(sdl::DesktopScale());
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");

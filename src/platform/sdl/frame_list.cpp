@@ -214,12 +214,7 @@ PixelBox FrameList::Draw(const FrameBuffer& buffer, const Placement& placement) 
   // A frame with nothing drawn in it leaves the buffer as it was.
   if (queued_.empty() && shownValid_) return PixelBox{};
   // A frame placed anew (its pictures smoothed or crisp again) is drawn whole.
-  const bool placedAsBefore = shownPlacement_.scaleX == placement.scaleX &&
-                              shownPlacement_.scaleY == placement.scaleY &&
-                              shownPlacement_.frame.left == placement.frame.left &&
-                              shownPlacement_.frame.top == placement.frame.top &&
-                              shownPlacement_.frame.right == placement.frame.right &&
-                              shownPlacement_.frame.bottom == placement.frame.bottom;
+  const bool placedAsBefore = shownPlacement_ == placement;
   shownPlacement_ = placement;
   // A frame that starts with a clear does not depend on what the buffer held before it.
   const bool complete = !queued_.empty() && queued_.front().clear;

@@ -33,6 +33,8 @@ struct FrameBuffer {
 struct Placement {
   PixelBox frame;
   double scaleX = 1.0, scaleY = 1.0;
+
+  bool operator==(const Placement& other) const = default;
 };
 Placement FillOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 // Where whole blocks of `block` x `block` frame pixels (the pictures' own pixels, drawn

@@ -1,6 +1,4 @@
 // The game's window on the desktop: finding it, placing it, its buttons, its maximised state.
-#include <cmath>
-
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -87,19 +85,12 @@ double DesktopScale() {
 
 }  // namespace sdl
 
-namespace {
-
-// A device pixel's place in the desktop's own units, and back.
-int InUnits(int pixels) { return static_cast<int>(std::floor(pixels / display.scale)); }
-int InPixels(int units) { return static_cast<int>(std::lround(units * display.scale)); }
-
-}  // namespace
-
 // With several monitors, the one the game's window was opened on stands for the desktop, as
 // it is now, in the desktop's own units: the game centres its window of 640 x 480 of them.
 TRect DesktopRect() {
   const SDL_Rect bounds = sdl::MonitorInUse(display.window);
-  return TRect{InUnits(bounds.x), InUnits(bounds.y), InUnits(bounds.x + bounds.w), InUnits(bounds.y + bounds.h)};
+  return TRect{sdl::InDesktopUnits(bounds.x), sdl::InDesktopUnits(bounds.y), sdl::InDesktopUnits(bounds.x + bounds.w),
+               sdl::InDesktopUnits(bounds.y + bounds.h)};
 }
 
 void MoveWindow(WindowHandle handle, int x, int y) {
@@ -113,7 +104,7 @@ void MoveWindow(WindowHandle handle, int x, int y) {
   if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem();
   int atX = 0, atY = 0;
   SDL_GetWindowPosition(window, &atX, &atY);
-  const int toX = InPixels(x) + frame.left, toY = InPixels(y) + frame.top;
+  const int toX = sdl::InDevicePixels(x) + frame.left, toY = sdl::InDevicePixels(y) + frame.top;
   if (atX == toX && atY == toY) return;
   SDL_SetWindowPosition(window, toX, toY);
 }

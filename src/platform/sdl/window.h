@@ -22,5 +22,9 @@ void AskMaximise();
 double DesktopScale();
 // The game's window at that scale (window_scale.cpp): in halves, never below 1.
 double WindowScaleFor(double desktopScale);
+// A place or length in device pixels in the desktop's own units at the open window's scale
+// (display.scale), and back (window_scale.cpp).
+int InDesktopUnits(int devicePixels);
+int InDevicePixels(int desktopUnits);
 
 }  // namespace sdl

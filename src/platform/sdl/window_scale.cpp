@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display.h"
 #include "window.h"
 
 namespace sdl {
@@ -16,5 +17,9 @@ double WindowScaleFor(double desktopScale) {
   const double halves = std::ceil(desktopScale * 2.0 - 0.5);
   return std::max(1.0, std::min(halves / 2.0, 8.0));
 }
+
+int InDesktopUnits(int devicePixels) { return static_cast<int>(std::floor(devicePixels / display.scale)); }
+
+int InDevicePixels(int desktopUnits) { return static_cast<int>(std::lround(desktopUnits * display.scale)); }
 
 }  // namespace sdl

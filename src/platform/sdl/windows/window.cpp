@@ -5,8 +5,6 @@
 
 #include <SDL_syswm.h>
 
-#include <cmath>
-#include <cstdint>
 
 #include "platform.h"
 #include "../sdl_backend.h"
@@ -96,14 +94,6 @@ double sdl::DesktopScale() {
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
-namespace {
-
-// A device pixel's place in the desktop's own units, and back.
-int32_t InUnits(LONG pixels) { return static_cast<int32_t>(std::floor(pixels / display.scale)); }
-int InPixels(int units) { return static_cast<int>(std::lround(units * display.scale)); }
-
-}  // namespace
-
 WindowHandle FindGameWindow(const std::string& caption) {
   return reinterpret_cast<WindowHandle>(FindWindowA(windowClass, caption.c_str()));
 }
@@ -112,11 +102,12 @@ WindowHandle FindGameWindow(const std::string& caption) {
 TRect DesktopRect() {
   RECT desktop{};
   GetWindowRect(GetDesktopWindow(), &desktop);
-  return TRect{InUnits(desktop.left), InUnits(desktop.top), InUnits(desktop.right), InUnits(desktop.bottom)};
+  return TRect{sdl::InDesktopUnits(desktop.left), sdl::InDesktopUnits(desktop.top), sdl::InDesktopUnits(desktop.right),
+               sdl::InDesktopUnits(desktop.bottom)};
 }
 
 void MoveWindow(WindowHandle window, int x, int y) {
-  SetWindowPos(Hwnd(window), HWND_NOTOPMOST, InPixels(x), InPixels(y), 0, 0, SWP_NOSIZE);
+  SetWindowPos(Hwnd(window), HWND_NOTOPMOST, sdl::InDevicePixels(x), sdl::InDevicePixels(y), 0, 0, SWP_NOSIZE);
 }
 
 int32_t GetWindowStyle(WindowHandle window) {
