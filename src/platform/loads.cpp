@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -62,11 +61,25 @@ std::string SystemPath(std::string path) {
   return path;
 }
 
-// The current folder in UTF-8, as every message is written, whatever the code page.
+// Windows' UTF-16 in UTF-8, as every message is written, whatever the code page.
+std::string Utf8(const wchar_t* text, DWORD length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// The current folder as Windows holds it, however long: asked first how much room it
+// needs, then for the name (again, should the folder change between the two).
 std::string CurrentFolder() {
-  std::error_code error;
-  const std::u8string folder = std::filesystem::current_path(error).u8string();
-  return error ? std::string() : std::string(folder.begin(), folder.end());
+  std::wstring folder;
+  for (DWORD room = GetCurrentDirectoryW(0, nullptr); room > 0;) {
+    folder.resize(room);
+    const DWORD length = GetCurrentDirectoryW(room, folder.data());
+    if (length < room) return Utf8(folder.data(), length);
+    room = length;
+  }
+  return std::string();
 }
 
 // Why a file could not be opened, in the words Windows uses for it everywhere else: the
@@ -78,13 +91,8 @@ std::string CannotOpen(int reason) {
       : FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                            FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-  std::string text;
-  if (length > 0) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    text.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr, nullptr);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  }
+  std::string text = length > 0 ? Utf8(words, length) : std::string();
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
   if (words) LocalFree(words);
   return text.empty() ? std::string("cannot open: ") + std::strerror(reason) : text;
 }

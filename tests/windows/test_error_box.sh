@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows error box, under Wine, read back from Windows itself (box_probe.exe): titled
 # "Varnhold: Quendrel", the file and the folder named with backslashes, the reason in the
-# system's own words for that error, and a last line that says what to do. Three starts that
+# system's own words for that error, and a last line that says what to do. Starts that
 # players make: from a folder without gfx\, from Windows' temporary folder (where Explorer
-# puts a program started from inside the zip, alone), and from the extracted folder with one
-# picture damaged. Each box closes with Return, and the game ends with status 1.
+# puts a program started from inside the zip, alone), from the extracted folder with one
+# picture damaged, and from a folder without gfx\ whose name is longer than 260 characters.
+# Each box closes with Return, and the game ends with status 1.
 # Usage: test_error_box.sh WINDOWS_BUILD (with WINEPREFIX set; prepare.sh readies both)
 source "$(dirname "$0")/../e2e/lib.sh"
 
@@ -63,6 +64,24 @@ mkdir -p "$nogfx"
 cp -r "$unzipped/quendrel.exe" "$unzipped/sfx" "$nogfx/"
 looked_in="$(windows_path "$nogfx")\\gfx"
 check_box nogfx "$nogfx" "gfx\\title.png: $path_not_found (looked in $looked_in)" "$path_not_found" "$extract"
+
+# ---- A folder longer than the 260 characters of Windows' old limit --------------------------
+# Started by its full path, as Explorer starts it: the message names the whole folder, all 565
+# characters of it.
+# Wine's winepath stops at 260 characters: the long name is the short one's, continued.
+long=$t/long
+long_windows=$(windows_path "$long")
+long_length=565
+name=$(printf 'a-folder-for-the-game-%.0s' {1..8})
+while remaining=$((long_length - ${#long_windows})); [ "$remaining" -gt 1 ]; do
+  part=${name:0:$((remaining > 150 ? 100 : remaining - 1))}
+  long=$long/$part
+  long_windows=$long_windows\\$part
+done
+[ ${#long_windows} -eq "$long_length" ] || e2e_fail "the long folder is ${#long_windows} characters long, not $long_length: $long_windows"
+mkdir -p "$long"
+cp -r "$unzipped/quendrel.exe" "$unzipped/sfx" "$long/"
+check_box long-folder "$long" "gfx\\title.png: $path_not_found (looked in $long_windows\\gfx)" "$path_not_found" "$extract"
 
 # ---- Started from inside the zip: the program alone, in a folder under %TEMP% ---------------
 temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
