@@ -52,6 +52,12 @@ target_link_options(quendrel PRIVATE -s)
 set_target_properties(quendrel PROPERTIES WIN32_EXECUTABLE ON)
 set(QUENDREL_MANIFEST_FILE ${CMAKE_BINARY_DIR}/generated/quendrel.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.manifest.in ${QUENDREL_MANIFEST_FILE} @ONLY)
+# The version information's copyright line is the licence's; its company, the holders named
+# in that line.
+if(NOT DEFINED QUENDREL_COPYRIGHT)
+  set(QUENDREL_COPYRIGHT "2026 The Varnhold: Quendrel developers")
+endif()
+string(REGEX REPLACE "^[0-9, -]+ " "" QUENDREL_COMPANY "${QUENDREL_COPYRIGHT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.rc.in ${CMAKE_BINARY_DIR}/generated/quendrel.rc @ONLY)
 target_sources(quendrel PRIVATE ${CMAKE_BINARY_DIR}/generated/quendrel.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # scripts/third-party-notices.sh TARGET PREFIX   (TARGET: windows or web)
 #
-# Writes THIRD-PARTY-NOTICES.txt to standard output (CRLF line endings for Windows): the copyright lines and licence texts of
-# every library linked into the game built for TARGET, as their Debian source packages give
-# them (debian/copyright). The libraries of scripts/cross-deps.sh are read from PREFIX, which
+# Writes THIRD-PARTY-NOTICES.txt to standard output (CRLF line endings for Windows): the
+# copyright lines and licence texts of every library linked into the game built for TARGET,
+# as their Debian source packages give them (debian/copyright), readable on any system: a
+# licence that a copyright file leaves to a text Debian keeps in /usr/share/common-licenses
+# is written out in full at the end, and each pointer there names that section instead. A
+# library whose own licence Debian gives in an older wording (libpng) brings its licence as
+# its header states it. The libraries of scripts/cross-deps.sh are read from PREFIX, which
 # keeps each source's copyright file beside the libraries built from it; the runtime that the
 # compiler links in from the copyright file its Debian package installed. A library update
 # brings its own notice.
@@ -30,23 +34,45 @@ upstream() {
   echo "$v"
 }
 
-# Each entry: name, version, where it comes from, licence, copyright file.
-names=() versions=() origins=() licences=() files=()
+# libpng's licence as the library's own header gives it: the PNG Reference Library License
+# version 2, with its copyright lines, and the first version it follows on from.
+png_licence() {  # PNG_H
+  awk '
+    /COPYRIGHT NOTICE, DISCLAIMER, and LICENSE/ { inside = 1 }
+    inside && /^ *\*\// { exit }
+    inside { sub(/^ \* ?/, ""); print }
+  ' "$1"
+}
+
+# Each entry: name, version, where it comes from, licence, copyright file, and the file of
+# the licence in the library's own words, where Debian's wording is not the current one.
+names=() versions=() origins=() licences=() files=() own=()
 add() {
   [ -f "$5" ] || fail "no copyright file $5 for $1"
   [ -n "$4" ] || fail "no licence found for $1 in $5"
-  names+=("$1") versions+=("$2") origins+=("$3") licences+=("$4") files+=("$5")
+  names+=("$1") versions+=("$2") origins+=("$3") licences+=("$4") files+=("$5") own+=("${6:-}")
 }
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/quendrel-notices.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
 while read -r source version; do
+  file=$prefix/share/doc/$source/copyright
+  licence=$(licence_of "$file" '*' 2>/dev/null || true)
+  own_licence=
   case "$source" in
     libsdl2) name=SDL2 ;;
-    libpng1.6) name=libpng ;;
+    libpng1.6)
+      name=libpng
+      own_licence=$work/libpng-licence
+      png_licence "$prefix/include/png.h" >"$own_licence" 2>/dev/null || true
+      grep -q '^PNG Reference Library License version 2$' "$own_licence" ||
+        fail "$prefix/include/png.h states no PNG Reference Library License version 2"
+      licence="libpng-2.0 (PNG Reference Library License version 2)"
+      ;;
     *) name=$source ;;
   esac
-  file=$prefix/share/doc/$source/copyright
-  add "$name" "$(upstream "$version")" "Debian source package $source $version" \
-    "$(licence_of "$file" '*' 2>/dev/null || true)" "$file"
+  add "$name" "$(upstream "$version")" "Debian source package $source $version" "$licence" "$file" "$own_licence"
 done < <(sed -n '2,$p' "$prefix/versions")
 [ ${#names[@]} -ge 5 ] || fail "$prefix/versions lists ${#names[@]} libraries, not the five of scripts/cross-deps.sh"
 
@@ -60,7 +86,7 @@ case "$target" in
     file=/usr/share/doc/$crt/copyright
     add "mingw-w64 runtime (C runtime and winpthreads)" "$(upstream "$(package_version $crt)")" \
       "Debian source package $(package_source $crt) $(package_version $crt)" \
-      "$(licence_of "$file" 'mingw-w64-crt/crt/*') (C runtime); $(licence_of "$file" 'mingw-w64-libraries/winpthreads/*') (winpthreads)" \
+      "$(licence_of "$file" '*') (C runtime); $(licence_of "$file" 'mingw-w64-libraries/winpthreads/*') (winpthreads)" \
       "$file"
     gcc=g++-mingw-w64-x86-64-posix
     add "GCC runtime (libstdc++, libgcc)" "$(upstream "$(package_version $gcc)")" \
@@ -81,7 +107,43 @@ case "$target" in
   *) fail "usage: third-party-notices.sh windows|web PREFIX" ;;
 esac
 
+# The licence texts that the copyright files leave to Debian's own folder of them, each
+# once, in the order they are first named: NAME FILE, the file resolved where Debian names
+# the latest version of a licence by a link to it (GPL, LGPL).
+common=/usr/share/common-licenses
+licence_name='[A-Za-z0-9]+(-[0-9]+(\.[0-9]+)*)?'
+texts=()
+add_text() {
+  local name=$1 text
+  [ -f "$common/$name" ] || fail "a copyright file names $common/$name, which this system does not have"
+  for text in "${texts[@]}"; do [ "${text%% *}" = "$name" ] && return; done
+  texts+=("$name $(readlink -f "$common/$name")")
+  [ -L "$common/$name" ] && add_text "$(basename "$(readlink -f "$common/$name")")"
+  return 0
+}
+while read -r name; do add_text "$name"; done < <(
+  cat "${files[@]}" | grep -oE "$common/$licence_name" | sed "s|^$common/||")
+
+# A copyright file as a reader anywhere can use it: each pointer to Debian's folder of licences
+# names the section at the end instead, and Debian's own changelog is named for what it is.
+readable() {  # FILE
+  perl -0pe '
+    s{(?:\bthe\s+file\s+|\bthe\s+)?[`'"'"'"]?/usr/share/common-licenses/('"$licence_name"')['"'"'"]?(?:\s+file\b)?}{the section "$1" at the end of this file}g;
+    s{\bOn Debian(?: GNU/Linux)? systems,?\s+the\b}{The}g;
+    s{\bOn Debian(?: GNU/Linux)? systems,?\s+}{}g;
+    s{\bchangelog\.Debian\.gz\b}{the Debian source package'"'"'s changelog}g;
+  ' "$1"
+}
+
 rule() { printf '%*s\n' 78 '' | tr ' ' "$1"; }
+section() {  # TITLE LINE...
+  echo
+  echo
+  rule -
+  printf '%s\n' "$@"
+  rule -
+  echo
+}
 notices() {
   echo "Varnhold: Quendrel - third-party notices"
   rule =
@@ -89,21 +151,32 @@ notices() {
   echo "$program"
   echo "has these libraries linked into it. Each one's copyright lines and licence follow, as"
   echo "its Debian source package gives them (debian/copyright, in the machine-readable format:"
-  echo "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/)."
+  echo "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/). The full texts of"
+  echo "the licences they name but do not spell out are at the end of this file."
   echo
   for i in "${!names[@]}"; do
     echo "  ${names[$i]} ${versions[$i]}: ${licences[$i]}"
   done
   for i in "${!names[@]}"; do
-    echo
-    echo
-    rule -
-    echo "${names[$i]} ${versions[$i]}"
-    echo "Licence: ${licences[$i]}"
-    echo "From: ${origins[$i]}"
-    rule -
-    echo
-    cat "${files[$i]}"
+    section "${names[$i]} ${versions[$i]}" "Licence: ${licences[$i]}" "From: ${origins[$i]}"
+    if [ -n "${own[$i]}" ]; then
+      echo "${names[$i]}'s licence, as the library itself states it:"
+      echo
+      cat "${own[$i]}"
+      echo
+      echo "The copyright file of its Debian source package:"
+      echo
+    fi
+    readable "${files[$i]}"
+  done
+  for text in "${texts[@]}"; do
+    local name=${text%% *} file=${text#* }
+    if [ "$(basename "$file")" != "$name" ]; then
+      section "$name" "The latest version of this licence: the section \"$(basename "$file")\"."
+    else
+      section "$name"
+      cat "$file"
+    fi
   done
 }
 

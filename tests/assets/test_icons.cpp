@@ -108,7 +108,7 @@ TEST_P(IconSize, HasAMirroredOutline) {
       ASSERT_EQ(Opaque(icon, x, y), Opaque(icon, size - 1 - x, y)) << size << " px at " << x << ", " << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, IconSize, testing::Values(16, 32, 48, 64, 128, 256),
+INSTANTIATE_TEST_SUITE_P(Icons, IconSize, testing::Values(16, 24, 32, 48, 64, 128, 256),
                          [](const testing::TestParamInfo<int>& info) {
                            return "px" + std::to_string(info.param);
                          });

@@ -2,12 +2,14 @@
 # What a Windows player unpacks: quendrel-windows-x64.zip holds one folder, Quendrel/, with
 # quendrel.exe, the pictures, the sounds, README.txt and THIRD-PARTY-NOTICES.txt, nothing
 # else. The two texts have Windows' CRLF line endings; the README says which version this
-# is, what it needs, why SmartScreen warns and how to remove the game; the notices hold each
-# linked library's copyright file as its Debian source package gives it. The program is a
-# 64-bit GUI program that needs no DLL but Windows' own, carries the game's icon as resource
-# 101 at 16, 32, 48 and 64 pixels (the generator's own drawings), its manifest (per-monitor
-# DPI awareness, the versions of Windows it supports, common controls 6, long paths, UTF-8)
-# and its version information.
+# is, what it needs, its keys, why SmartScreen warns and how to remove the game; the notices
+# hold each linked library's copyright file as its Debian source package gives it, readable
+# without Debian (tests/scripts/check_notices.sh), and name the mingw-w64 runtime's licence
+# rightly. The program is a 64-bit GUI program that needs no DLL but Windows' own, carries the
+# game's icon as resource 101 at 16, 24, 32, 48, 64 and 256 pixels (the generator's own
+# drawings, the largest kept as PNG), its manifest (per-monitor DPI awareness, the versions
+# of Windows it supports, common controls 6, long paths, UTF-8) and its version information
+# (the maker, the licence's copyright line, the name and the project's version).
 # Usage: test_zip.sh WINDOWS_BUILD HOST_BUILD
 set -euo pipefail
 windows=$(cd "${1:?usage: test_zip.sh WINDOWS_BUILD HOST_BUILD}" && pwd)
@@ -52,17 +54,23 @@ for text in README.txt THIRD-PARTY-NOTICES.txt; do
 done
 readme=$(tr -d '\r' <"$game/README.txt")
 for words in "Version $version" "Windows 7, 8, 8.1, 10 or 11, 64-bit" "Windows protected your PC" \
-  "SmartScreen" "Run anyway" "delete the Quendrel folder" "Extract All" "THIRD-PARTY-NOTICES.txt"; do
+  "SmartScreen" "Run anyway" "delete the Quendrel folder" "Extract All" "THIRD-PARTY-NOTICES.txt" \
+  "M turns the sound off and on" "Known problems" "Under Wine on Linux, the window manager may offer no maximise box"; do
   grep -qF "$words" <<<"$readme" || fail "README.txt does not say '$words'"
 done
-note "README.txt and THIRD-PARTY-NOTICES.txt in CRLF; the README gives version $version, the requirements, SmartScreen and removal"
+note "README.txt and THIRD-PARTY-NOTICES.txt in CRLF; the README gives version $version, the requirements, the keys, SmartScreen, the known problems and removal"
 
 # The notices: each library of the cross build, named with its licence in the list at the
 # top, then its source package's copyright file whole.
 prefix=$(sed -n 's/^QUENDREL_CROSS_PREFIX:[A-Z]*=//p' "$windows/CMakeCache.txt")
 bash "$here/../scripts/check_notices.sh" "$game/THIRD-PARTY-NOTICES.txt" "$prefix" "mingw-w64 runtime" "GCC runtime" ||
   fail "THIRD-PARTY-NOTICES.txt does not hold the notices of what quendrel.exe links"
-note "THIRD-PARTY-NOTICES.txt: SDL2, libpng, zlib, libogg, libvorbis and the compiler's runtime, each with its licence and copyright file"
+# The runtime is the mingw-w64 project's, under the Zope Public License 2.1 (the copyright
+# file's first stanza), and its text is there under that name.
+grep -qE '^  mingw-w64 runtime .*: ZPL-2\.1 \(C runtime\)' <(tr -d '\r' <"$game/THIRD-PARTY-NOTICES.txt") ||
+  fail "THIRD-PARTY-NOTICES.txt does not give the mingw-w64 C runtime's licence as ZPL-2.1"
+grep -q '^License: ZPL-2\.1' <(tr -d '\r' <"$game/THIRD-PARTY-NOTICES.txt") || fail "THIRD-PARTY-NOTICES.txt holds no ZPL-2.1 text"
+note "THIRD-PARTY-NOTICES.txt: SDL2, libpng (its licence version 2), zlib, libogg, libvorbis and the compiler's runtime (ZPL-2.1, expat, GPL-3+ with its exception), each with its licence and copyright file, and the licence texts in full"
 
 # ---- The program ----------------------------------------------------------------------------
 exe=$game/quendrel.exe
@@ -76,18 +84,31 @@ while read -r dll; do
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 note "a 64-bit GUI program needing only Windows' own DLLs"
 
-# The icon: group 101, its images the sizes and pixels that the generator drew.
+# The icon: group 101, at the sizes Windows shows at 100 % and 150 % and in its large views,
+# its images the sizes and pixels that the generator drew, the largest kept as PNG.
 wrestool -l "$exe" | grep -q -- '--type=14 --name=101 ' || fail "no icon resource 101"
 wrestool -x -t14 -n101 "$exe" >"$t/icon.ico"
-sizes=$(icotool -l "$t/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' | sort -n | xargs)
-[ "$sizes" = "16x16 32x32 48x48 64x64" ] || fail "icon 101 has the 32-bit images '$sizes', not 16x16 32x32 48x48 64x64"
+images=$(python3 - "$t/icon.ico" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+_, _, count = struct.unpack_from("<HHH", data)
+for i in range(count):
+    width, height, _, _, _, bits, _, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+    kind = "png" if data[offset:offset + 8] == b"\x89PNG\r\n\x1a\n" else "bitmap"
+    print("%dx%d:%d:%s" % (width or 256, height or 256, bits, kind))
+PY
+)
+images=$(echo $images)
+wanted_images="16x16:32:bitmap 24x24:32:bitmap 32x32:32:bitmap 48x48:32:bitmap 64x64:32:bitmap 256x256:32:png"
+[ "$images" = "$wanted_images" ] || fail "icon 101 holds the images '$images', not '$wanted_images'"
 # Each image is the generator's drawing at its size, pixel for pixel, transparency included.
-for size in 16 32 48 64; do
-  icotool -x --width=$size --height=$size --bit-depth=32 -o "$t/built-$size.png" "$t/icon.ico"
+index=0
+for size in 16 24 32 48 64 256; do
+  icotool -x --index=$((++index)) -o "$t/built-$size.png" "$t/icon.ico"
   differing=$(compare -metric AE "$t/built-$size.png" "$host/generated/icon-$size.png" null: 2>&1) || true
   [ "${differing%% *}" = 0 ] || fail "the $size-pixel icon differs from the generator's icon-$size.png in $differing pixels"
 done
-note "icon 101: $sizes, the generator's drawings"
+note "icon 101: $images, the generator's drawings"
 
 # ---- The manifest, read back from the program --------------------------------------------------
 wrestool -l "$exe" | grep -q -- '--type=24 --name=1 ' || fail "no manifest (resource 1 of type 24)"
@@ -95,9 +116,13 @@ wrestool -x --raw -t24 -n1 "$exe" >"$t/manifest.xml"
 python3 "$here/check_manifest.py" "$t/manifest.xml" || fail "the manifest does not tell Windows what the game needs"
 note "manifest: per-monitor DPI awareness (v2), Windows 7 to 11, common controls 6, long paths, UTF-8, as invoker"
 
-# The version information: product name and the project's version.
-strings -el <(wrestool -x --raw -t16 "$exe") >"$t/version.txt"
-value_of() { awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }' "$t/version.txt"; }
-[ "$(value_of ProductName)" = "Varnhold: Quendrel" ] || fail "product name '$(value_of ProductName)', not 'Varnhold: Quendrel'"
-[ "$(value_of ProductVersion)" = "$version" ] || fail "product version '$(value_of ProductVersion)', not $version"
-note "version information: Varnhold: Quendrel $version"
+# The version information: who makes the game, the licence's copyright line, the product's
+# name and the project's one version, in the strings and in the fixed numbers.
+copyright="Copyright: 2026 The Varnhold: Quendrel developers"
+licence=$here/../../LICENSE
+[ ! -f "$licence" ] || copyright=$(grep -m 1 '^Copyright' "$licence")
+wrestool -x --raw -t16 "$exe" >"$t/version.bin"
+python3 "$here/check_version.py" "$t/version.bin" "$version" "CompanyName=The Varnhold: Quendrel developers" \
+  "LegalCopyright=$copyright" "ProductName=Varnhold: Quendrel" "FileDescription=Varnhold: Quendrel" >"$t/version.txt" ||
+  fail "the version information does not say who makes the game, its copyright and its version $version"
+note "version information: $(tr '\n' ';' <"$t/version.txt")"

@@ -105,6 +105,19 @@ Canvas DrawSmallSkull(const HalfSkull& half) {
   return icon;
 }
 
+// A drawing half as large again, for a size between two drawings: every other pixel of it
+// doubled, across and down, so that each stays a whole pixel of the drawing's colour.
+HalfSkull HalfAgain(const HalfSkull& half) {
+  HalfSkull larger{{}, half.shadeWidth * 3 / 2};
+  for (size_t y = 0; y < half.rows.size() * 3 / 2; ++y) {
+    const std::string& row = half.rows[y * 2 / 3];
+    std::string wider;
+    for (size_t x = 0; x < row.size() * 3 / 2; ++x) wider += row[x * 2 / 3];
+    larger.rows.push_back(wider);
+  }
+  return larger;
+}
+
 Canvas DrawGreatSkullIcon() {
   Canvas icon(64, 64, pal::mask);
   DrawGreatSkull(icon, 32, 6);
@@ -123,6 +136,7 @@ Canvas Enlarged(const Canvas& drawing, int factor) {
 Canvas DrawIcon(int size) {
   switch (size) {
     case 16: return DrawSmallSkull(skull16);
+    case 24: return DrawSmallSkull(HalfAgain(skull16));
     case 32: return DrawSmallSkull(skull32);
     case 48: return Enlarged(DrawSmallSkull(skull16), 3);
     case 64: return DrawGreatSkullIcon();

@@ -53,7 +53,7 @@ std::vector<uint8_t> IcoFile(const std::vector<IconImage>& images) {
   Put16(out, 1);  // an icon, not a cursor
   Put16(out, static_cast<uint32_t>(images.size()));
   std::vector<std::vector<uint8_t>> bitmaps;
-  for (const IconImage& image : images) bitmaps.push_back(IconBitmap(image));
+  for (const IconImage& image : images) bitmaps.push_back(image.png.empty() ? IconBitmap(image) : image.png);
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
   for (size_t i = 0; i < images.size(); ++i) {
     const int size = images[i].size;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -88,13 +89,23 @@ std::string IconSource(const std::vector<uint8_t>& rgba) {
   return out.str();
 }
 
-// The program file's icon on Windows, at the sizes Windows shows: the title bar's, the task
-// bar's and the file list's.
-std::string WindowsIcon() {
+// The program file's icon on Windows, at the sizes Windows shows at 100 % and 150 %: the
+// title bar's and the small lists' (16, 24), the task bar's (32, 48), the file list's (48,
+// 64), and the large views' and high-DPI task bars' (256), which is kept as a PNG file, the
+// icon-256.png written before it.
+bool WindowsIcon(const std::string& generatedFolder, std::string& icon, std::string& error) {
   std::vector<IconImage> sizes;
-  for (int size : {16, 32, 48, 64}) sizes.push_back({size, IconRgba(DrawIcon(size))});
+  for (int size : {16, 24, 32, 48, 64}) sizes.push_back({size, IconRgba(DrawIcon(size)), {}});
+  const std::string largest = generatedFolder + "/icon-256.png";
+  std::ifstream png(largest, std::ios::binary);
+  sizes.push_back({256, {}, std::vector<uint8_t>(std::istreambuf_iterator<char>(png), {})});
+  if (!png || sizes.back().png.empty()) {
+    error = largest + ": cannot read it back for the Windows icon";
+    return false;
+  }
   const std::vector<uint8_t> file = IcoFile(sizes);
-  return std::string(file.begin(), file.end());
+  icon.assign(file.begin(), file.end());
+  return true;
 }
 
 bool WriteIconPng(const std::string& path, const Canvas& icon, std::string& error) {
@@ -165,10 +176,12 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
       return false;
   }
   Canvas icon = DrawIcon(gameIconSize);
+  std::string windowsIcon;
   if (!WriteIconPng(generatedFolder + "/icon.png", icon, error) ||
       !WriteText(generatedFolder + "/icon_pixels.h", IconHeader(), error) ||
       !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(IconRgba(icon)), error) ||
-      !WriteText(generatedFolder + "/quendrel.ico", WindowsIcon(), error))
+      !WindowsIcon(generatedFolder, windowsIcon, error) ||
+      !WriteText(generatedFolder + "/quendrel.ico", windowsIcon, error))
     return false;
   const std::vector<uint8_t> rgba = IconRgba(icon);
   for (int size : {192, 512}) {
