@@ -35,7 +35,7 @@ upstream() {
 }
 
 # libpng's licence as the library's own header gives it: the PNG Reference Library License
-# version 2, with its copyright lines, and the first version it follows on from.
+# version 2 with its copyright lines, then version 1, which the older releases came under.
 png_licence() {  # PNG_H
   awk '
     /COPYRIGHT NOTICE, DISCLAIMER, and LICENSE/ { inside = 1 }
