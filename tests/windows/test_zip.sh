@@ -55,7 +55,7 @@ done
 readme=$(tr -d '\r' <"$game/README.txt")
 for words in "Version $version" "Windows 7, 8, 8.1, 10 or 11, 64-bit" "Windows protected your PC" \
   "SmartScreen" "Run anyway" "delete the Quendrel folder" "Extract All" "THIRD-PARTY-NOTICES.txt" \
-  "M turns the sound off and on" "Known problems" "Under Wine on Linux, the window manager may offer no maximise box"; do
+  "M turns the sound off and on" "Known problems" "Under Wine on Linux, the maximise box of the game's window does nothing"; do
   grep -qF "$words" <<<"$readme" || fail "README.txt does not say '$words'"
 done
 note "README.txt and THIRD-PARTY-NOTICES.txt in CRLF; the README gives version $version, the requirements, the keys, SmartScreen, the known problems and removal"
