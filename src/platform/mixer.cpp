@@ -141,7 +141,7 @@ MixLevels GameMixLevels() {
   levels.ceiling = 0.891f;  // -1 dBFS
   levels.lookAheadFrames = 64;
   levels.releaseFrames = 2646;  // 60 ms
-  levels.duck = 0.708f;          // -3 dB
+  levels.duck = 0.75f;           // -2.5 dB
   levels.duckFrames = 441;       // 10 ms
   levels.duckHoldFrames = 52920;  // 1.2 s: the peg hits of a round come a second apart
   levels.duckReturnFrames = 26460;  // 600 ms: nearly all the way back in two seconds

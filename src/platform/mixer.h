@@ -45,7 +45,7 @@ struct MixLevels {
 // The game's mix at 44.1 kHz: the music 4 dB down and the effects 1 dB down, so that an
 // effect stands over the music and the two together seldom reach the ceiling at -1 dBFS;
 // fades of 4 ms and a look-ahead of 1.5 ms, both too short to be heard as such. Under an
-// effect the music falls 3 dB within about 10 ms; it stays down through a round, whose
+// effect the music falls 2.5 dB within about 10 ms; it stays down through a round, whose
 // effects come a second or so apart, and comes back over about two seconds once the
 // effects have been quiet for 1.2 s.
 MixLevels GameMixLevels();

@@ -67,25 +67,32 @@ class Heard {
 
 int Ms(double ms) { return static_cast<int>(ms * kRate / 1000); }
 
+// How far the game's music falls under an effect.
+const double kDepthDb = 20 * std::log10(static_cast<double>(GameMixLevels().duck));
+
+TEST(Ducking, TheGameDucksTheMusicAFewDb) {
+  EXPECT_LE(kDepthDb, -2.0);
+  EXPECT_GE(kDepthDb, -4.0);
+}
+
 TEST(Ducking, MusicAloneKeepsItsLevel) {
   Heard heard;
   const std::vector<double> gain = heard.GainDb(Ms(2000));
   for (int f = Ms(10); f < Ms(2000); f += Ms(10)) EXPECT_NEAR(gain[static_cast<size_t>(f)], 0.0, 0.01) << f;
 }
 
-// An effect at 0.5 s, a peg hit's length: within 30 ms the music is nearly 3 dB down, and
-// never more than 3.
+// An effect at 0.5 s, a peg hit's length: within 30 ms the music is nearly all the way
+// down, and never further.
 TEST(Ducking, TheMusicFallsAFewDbQuicklyUnderAnEffect) {
   Heard heard;
   const int at = Ms(500);
   heard.Effects({at}, Ms(80));
   const std::vector<double> gain = heard.GainDb(Ms(1000));
   EXPECT_NEAR(gain[static_cast<size_t>(at - Ms(5))], 0.0, 0.01) << "before the effect";
-  EXPECT_LE(gain[static_cast<size_t>(at + Ms(30))], -2.5);
+  EXPECT_LE(gain[static_cast<size_t>(at + Ms(30))], 0.85 * kDepthDb);
   // From where the music has faded in and come out of the limiter's look-ahead.
   const double deepest = *std::min_element(gain.begin() + Ms(20), gain.end());
-  EXPECT_GE(deepest, -3.1);
-  EXPECT_LE(deepest, -2.9);
+  EXPECT_NEAR(deepest, kDepthDb, 0.1);
 }
 
 // After the effect the music stays down a while, then comes back over about two seconds,
@@ -96,10 +103,10 @@ TEST(Ducking, TheMusicComesBackSlowly) {
   heard.Effects({Ms(500)}, Ms(80));
   const std::vector<double> gain = heard.GainDb(Ms(8000));
   auto at = [&](double msAfter) { return gain[static_cast<size_t>(end + Ms(msAfter))]; };
-  EXPECT_LE(at(1000), -2.9) << "held down after the effect";
-  EXPECT_GE(at(1800), -2.0) << "coming back";
-  EXPECT_LE(at(1800), -0.5) << "not back at once";
-  EXPECT_LE(at(2500), -0.2) << "still coming back";
+  EXPECT_LE(at(1000), 0.97 * kDepthDb) << "held down after the effect";
+  EXPECT_GE(at(1800), 0.7 * kDepthDb) << "coming back";
+  EXPECT_LE(at(1800), 0.2 * kDepthDb) << "not back at once";
+  EXPECT_LE(at(2500), 0.05 * kDepthDb) << "still coming back";
   EXPECT_NEAR(at(7000), 0.0, 0.01) << "back";
   for (int f = end; f + 1 < static_cast<int>(gain.size()); ++f) {
     ASSERT_GE(gain[static_cast<size_t>(f) + 1], gain[static_cast<size_t>(f)] - 0.001) << "falls again at " << f;
@@ -114,8 +121,8 @@ TEST(Ducking, ARunOfEffectsHoldsTheMusicDownWithoutPumping) {
   heard.Effects(round, Ms(300));
   const std::vector<double> gain = heard.GainDb(Ms(5000));
   const auto from = gain.begin() + Ms(560), to = gain.begin() + Ms(5000);
-  EXPECT_GE(*std::min_element(from, to), -3.05);
-  EXPECT_LE(*std::max_element(from, to), -2.8);
+  EXPECT_NEAR(*std::min_element(from, to), kDepthDb, 0.05);
+  EXPECT_LE(*std::max_element(from, to), 0.93 * kDepthDb);
 }
 
 // The music's gain moves in small steps, never a jump that would click.

@@ -255,8 +255,8 @@ Song TavernSong() {
   // The band warms up through A and B; C drops back and builds again into the return, the
   // fullest of all, which settles back to the loop's start: the game may be played for
   // many turns of it, and its return must not be heard as a step.
-  song.levels = {{0, -1}, {15.75f, 0}, {16, -1.5f}, {31.75f, 0.5f}, {32, -4}, {47, -1.5f},
-                 {48, 0}, {60, 0.5f}, {63, -0.5f}};
+  song.levels = {{0, 0}, {15.75f, 0.5f}, {16, -1.5f}, {31.75f, 0.5f}, {32, -4.5f}, {47, -1.5f},
+                 {48, 0}, {60, 1}, {63, 0}};
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
