@@ -465,6 +465,24 @@ TEST(Ring, FramesEachCup) {
 
 // ---- Spots and number areas on the screens ------------------------------------------------
 
+// The ring is drawn over the cups: round the chosen one it must cover none of its pixels,
+// its foot included, or the cup looks cut.
+TEST(Ring, CoversNoneOfTheCupsOwnPixels) {
+  const Pixels ring = ReadSprite("gfx/ring.png"), cups = ReadSprite("gfx/cups.png");
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cup " << i);
+    int covered = 0;
+    for (int y = 0; y < ring.height; ++y)
+      for (int x = 0; x < ring.width; ++x) {
+        const int cx = ringXs[i] / 2 + x - cupsFrameX / 2, cy = ringFrameY / 2 + y - cupsFrameY / 2;
+        if (Opaque(ring, x, y) && cx >= 0 && cy >= 0 && cx < cups.width && cy < cups.height &&
+            Opaque(cups, cx, cy))
+          ++covered;
+      }
+    EXPECT_EQ(covered, 0) << "pixels of the cup under the ring";
+  }
+}
+
 TEST(Title, EveryGlintSpotLiesOnABrightHighlight) {
   Pixels title = Read("gfx/title.png");
   const int spots[][2] = {{100, 198}, {45, 198}, {80, 164}, {139, 140}, {100, 84}, {28, 91}};
@@ -535,7 +553,8 @@ TEST(Title, TheLastLineHasWallBelowIt) {
 }
 
 // The ring glows: from its outer edge inwards it brightens step by step, by at least three
-// colours of the palette, to a line of flame, all within its frame.
+// colours of the palette, to a line of flame, all within its frame. (Along the bottom it is
+// looked at beside the middle, where it passes behind the cup's foot.)
 TEST(Ring, GlowsOutwardsInSteps) {
   const Pixels ring = ReadSprite("gfx/ring.png");
   const int midX = ring.width / 2, midY = ring.height / 2;
@@ -543,7 +562,7 @@ TEST(Ring, GlowsOutwardsInSteps) {
     int x, y, dx, dy;
   };
   for (const Ray& ray : {Ray{0, midY, 1, 0}, Ray{ring.width - 1, midY, -1, 0}, Ray{midX, 0, 0, 1},
-                         Ray{midX, ring.height - 1, 0, -1}}) {
+                         Ray{midX - 12, ring.height - 1, 0, -1}}) {
     SCOPED_TRACE(testing::Message() << "from (" << ray.x << ", " << ray.y << ")");
     int x = ray.x, y = ray.y;
     while (!Opaque(ring, x, y) && x != midX && y != midY) {

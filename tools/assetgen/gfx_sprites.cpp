@@ -66,6 +66,15 @@ Canvas DrawRing() {
     }
     if (ring.At(x, y) == pal::flame) ring.Plot(x, y, pal::flameCore);
   }
+  // The ring passes behind the cup it frames: wherever any cup stands within it, at any of
+  // the places it is drawn, it leaves the cup's own pixels alone.
+  const Canvas cups = DrawCups();
+  for (int ringX : board::ringXs)
+    for (int y = 0; y < ring.Height(); ++y)
+      for (int x = 0; x < ring.Width(); ++x) {
+        const int cx = ringX + x - board::cupsX, cy = board::ringY + y - board::cupsY;
+        if (cups.Inside(cx, cy) && !(cups.At(cx, cy) == pal::mask)) ring.Plot(x, y, pal::mask);
+      }
   return ring;
 }
 
