@@ -59,6 +59,8 @@ double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
 // The board's wall is cold stone; its pegs are brass.
 bool Stone(Rgb c) { return c.b >= c.r; }
+// Stone warmed by a torch: the ember's and the flame's colours mixed into the stone's.
+bool Warm(Rgb c) { return c.r >= c.b + 30 && c.g > c.b && c.r < 200; }
 bool Brass(Rgb c) { return c.r >= c.b + 40; }
 
 // ---- The skull's fall, as the game runs it -----------------------------------------------
@@ -582,6 +584,7 @@ TEST(Ring, GlowsOutwardsInSteps) {
 // Torchlight falls off softly: on the wall round each torch the stone darkens ring by ring
 // outwards, and nowhere in the light do two colours alternate in a checker.
 TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
+  auto Stone = [](Rgb c) { return ::Stone(c) || Warm(c); };
   const Pixels board = Read("gfx/play.png");
   for (const int cx : {7, board.width - 7}) {
     SCOPED_TRACE(testing::Message() << "the torch at x " << cx);
@@ -609,6 +612,33 @@ TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
       EXPECT_LT(sum[band] / count[band], sum[band - 1] / std::max(count[band - 1], 1.0))
           << "no step down from band " << band - 1 << " to " << band;
     }
+  }
+}
+
+// Torchlight is warm: nearest each torch on every screen, most of the wall takes the colours
+// of the ember and the flame rather than the night's violet.
+TEST(Pictures, TorchlightIsWarm) {
+  struct Torch {
+    const char* screen;
+    int cx, cy, radius;
+  };
+  for (const Torch& torch : {Torch{"gfx/play.png", 7, 70, 22}, Torch{"gfx/play.png", 249, 70, 22},
+                             Torch{"gfx/title.png", 14, 118, 24}, Torch{"gfx/title.png", 242, 118, 24},
+                             Torch{"gfx/end.png", 14, 88, 24}, Torch{"gfx/end.png", 242, 88, 24}}) {
+    SCOPED_TRACE(testing::Message() << torch.screen << ", the torch at x " << torch.cx);
+    const Pixels screen = Read(torch.screen);
+    int warm = 0, all = 0;
+    for (int y = torch.cy - torch.radius; y <= torch.cy + torch.radius; ++y)
+      for (int x = torch.cx - torch.radius; x <= torch.cx + torch.radius; ++x) {
+        const double dx = x + 0.5 - torch.cx, dy = (y + 0.5 - torch.cy) * 1.2;
+        if (x < 0 || x >= screen.width || std::abs(x - torch.cx) <= 5 ||
+            std::sqrt(dx * dx + dy * dy) >= 0.4 * torch.radius)
+          continue;
+        ++all;
+        if (Warm(At(screen, x, y))) ++warm;
+      }
+    ASSERT_GT(all, 0);
+    EXPECT_GE(warm, all * 6 / 10) << warm << " of " << all << " pixels near the flame are warm";
   }
 }
 

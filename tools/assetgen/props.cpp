@@ -49,12 +49,14 @@ void DrawCoinFlat(Canvas& canvas, int x, int y, bool shaded) {
           {{'H', pal::brass3}, {'G', pal::brass2}, {'B', pal::brass1}, {'b', pal::brass0}});
 }
 
+// One step of torchlight on stone: the night's blue gives way to the ember's and the
+// flame's warmth.
 Colour Lifted(Colour c) {
   if (c == pal::stone0) return pal::stone1;
   if (c == pal::stone1) return pal::stone2;
   if (c == pal::stone2) return pal::lit0;
   if (c == pal::stone3 || c == pal::lit0) return pal::lit1;
-  if (c == pal::stone4) return pal::lit1;
+  if (c == pal::stone4 || c == pal::lit1) return pal::lit2;
   return c;
 }
 
@@ -99,8 +101,10 @@ void LightAround(Canvas& canvas, int cx, int cy, int radius) {
     for (int x = cx - radius; x <= cx + radius; ++x) {
       if (!canvas.Inside(x, y)) continue;
       double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
+      // The light falls off as it spreads: four narrow steps near the flame, wider ones
+      // out to the edge, so no ring of it stands out as a disc.
       double d = std::sqrt(dx * dx + dy * dy) / radius;
-      int steps = d < 0.3 ? 3 : d < 0.6 ? 2 : d < 1.0 ? 1 : 0;
+      int steps = d < 0.18 ? 4 : d < 0.4 ? 3 : d < 0.68 ? 2 : d < 1.0 ? 1 : 0;
       Colour c = canvas.At(x, y);
       for (int i = 0; i < steps; ++i) c = Lifted(c);
       canvas.Plot(x, y, c);
