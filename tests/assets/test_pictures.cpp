@@ -542,6 +542,36 @@ TEST(Board, CreditsLabelStandsAWordApartFromItsDigits) {
   EXPECT_GE(52 + digitStart - labelEnd - 1, 4) << "the label ends at x " << labelEnd;
 }
 
+// The label and six digits sit in the credits panel with slate on both sides: the label's
+// first letter clear of the panel's inner line, and as much slate before it as after the
+// sixth digit (8 pixels a character from x 52, each 7 wide).
+TEST(Board, CreditsPanelFramesItsLabelAndDigitsEvenly) {
+  const Pixels board = Read("gfx/play.png");
+  const int row = 210;
+  const Rgb slate = At(board, 51, row);
+  // The inner line: the first dark pixel inside the brass frame on the left, and the first
+  // pixel that is not slate after the digits' room on the right.
+  int lineLeft = -1, lineRight = -1, labelLeft = -1;
+  bool inFrame = false;
+  for (int x = 0; x < 51 && lineLeft < 0; ++x) {
+    if (Brass(At(board, x, row))) inFrame = true;
+    else if (inFrame) lineLeft = x;
+  }
+  for (int x = 52 + 6 * 8; x < board.width && lineRight < 0; ++x)
+    if (!(At(board, x, row) == slate)) lineRight = x;
+  for (int x = lineLeft + 1; x < 51 && labelLeft < 0; ++x)
+    for (int y = 206; y < 214; ++y)
+      if (!(At(board, x, y) == slate)) labelLeft = x;
+  ASSERT_GE(lineLeft, 0);
+  ASSERT_GT(lineRight, 0);
+  ASSERT_GT(labelLeft, lineLeft) << "no label in the panel";
+  const int before = labelLeft - lineLeft - 1, after = lineRight - (52 + 5 * 8 + 7);
+  EXPECT_GE(before, 1) << "the label touches the panel's line";
+  EXPECT_GE(after, 1) << "the sixth digit touches the panel's line";
+  EXPECT_LE(std::abs(before - after), 1) << before << " pixels before the label, " << after
+                                         << " after six digits";
+}
+
 // "ESC TO QUIT" stands clear of the title's bottom edge: three rows of wall under it, its
 // shadow included.
 TEST(Title, TheLastLineHasWallBelowIt) {
