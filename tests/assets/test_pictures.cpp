@@ -584,6 +584,25 @@ TEST(Title, TheLastLineHasWallBelowIt) {
   EXPECT_LE(lowestText + 1 + 3, title.height - 1) << "the lettering ends at row " << lowestText;
 }
 
+// "PRESS SPACE" and "ESC TO QUIT" read as two lines: at least two rows of wall between the
+// first's shadow (the outlines' ink) and the second's letters.
+TEST(Title, TheTwoKeyLinesHaveLeadingBetweenThem) {
+  const Pixels title = Read("gfx/title.png");
+  const Rgb ink{12, 9, 22};
+  std::vector<int> lettered;
+  for (int y = 199; y < title.height; ++y) {
+    bool any = false;
+    for (int x = 110; x < 146; ++x) any = any || !Stone(At(title, x, y)) || At(title, x, y) == ink;
+    if (any) lettered.push_back(y);
+  }
+  ASSERT_FALSE(lettered.empty()) << "no lettering at the bottom of the title";
+  // The last gap in the lettered rows lies over the last line.
+  int lastGap = -1;
+  for (size_t i = 1; i < lettered.size(); ++i)
+    if (lettered[i] - lettered[i - 1] > 1) lastGap = lettered[i] - lettered[i - 1] - 1;
+  EXPECT_GE(lastGap, 2) << "rows of wall between the two lines";
+}
+
 // The ring glows: from its outer edge inwards it brightens step by step, by at least three
 // colours of the palette, to a line of flame, all within its frame. (Along the bottom it is
 // looked at beside the middle, where it passes behind the cup's foot.)
