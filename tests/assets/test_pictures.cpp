@@ -791,6 +791,25 @@ TEST(Results, GlintsSparkleOnGold) {
   EXPECT_GE(gold * 10, all * 7);
 }
 
+// The chest's lid stands open on its hinge: from well above the rim (y 174) down to the
+// chest's foot (y 194), near each side of the chest (x 104 to 151), there is lid, hoard or
+// chest all the way, no wall between a lid and the chest it belongs to.
+TEST(Results, TheChestsLidStandsOnItsRim) {
+  const Pixels end = Read("gfx/end.png");
+  // The wall's stone; the outlines' ink belongs to the things they outline.
+  auto Wall = [](Rgb c) { return Stone(c) && !(c == Rgb{12, 9, 22}); };
+  for (const int x : {106, 149}) {
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    int top = -1;
+    for (int y = 154; y < 174 && top < 0; ++y)
+      if (!Wall(At(end, x, y))) top = y;
+    ASSERT_GE(top, 0) << "no lid over the rim";
+    EXPECT_LE(top, 160) << "the lid rises only to row " << top;
+    for (int y = top; y <= 194; ++y)
+      EXPECT_FALSE(Wall(At(end, x, y))) << "wall at row " << y;
+  }
+}
+
 TEST(Results, TreasureFillsTheGlintBand) {
   Pixels end = Read("gfx/end.png");
   int treasure = 0, all = 0;
