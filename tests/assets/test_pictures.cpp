@@ -347,6 +347,78 @@ TEST(Skull, TurnsOnWholePicturePixelsWithItsOutlineWhole) {
     }
 }
 
+// The skull's face reads at every angle it turns through: two eye sockets and a nose, three
+// dark hollows apart from each other (the gaps between the teeth are single pixels), and an
+// ember burning in each eye.
+TEST(Skull, KeepsItsEyesAndNoseApartAtEveryAngle) {
+  const Pixels skull = ReadSprite("gfx/skull.png");
+  const Rgb ink = At(skull, 6, 0), ember = At(skull, 4, 8);
+  ASSERT_FALSE(ink == ember);
+  for (int degrees = 0; degrees < 360; degrees += 5)
+    for (int odd = 0; odd < 4; ++odd) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2
+                                      << " pixels off the grid");
+      const TurnedPixels turned = CrispSkull(skull, {odd % 2, odd / 2, degrees});
+      const Pixels& p = turned.pixels;
+      auto is = [&](int x, int y, Rgb c) { return Opaque(p, x, y) && At(p, x, y) == c; };
+      // The hollows: ink and the embers in it, inside the skull and apart from the outline,
+      // as 4-connected pieces.
+      auto dark = [&](int x, int y) { return is(x, y, ink) || is(x, y, ember); };
+      std::vector<int> piece(static_cast<size_t>(p.width * p.height), -1);
+      std::vector<int> sizes, embers;
+      std::vector<double> sumX, sumY;
+      std::vector<bool> outline;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          if (!dark(x, y) || piece[static_cast<size_t>(y * p.width + x)] >= 0) continue;
+          const int id = static_cast<int>(sizes.size());
+          sizes.push_back(0);
+          embers.push_back(0);
+          sumX.push_back(0);
+          sumY.push_back(0);
+          outline.push_back(false);
+          std::vector<std::pair<int, int>> todo = {{x, y}};
+          piece[static_cast<size_t>(y * p.width + x)] = id;
+          while (!todo.empty()) {
+            auto [cx, cy] = todo.back();
+            todo.pop_back();
+            ++sizes[static_cast<size_t>(id)];
+            embers[static_cast<size_t>(id)] += is(cx, cy, ember);
+            sumX[static_cast<size_t>(id)] += cx + 0.5;
+            sumY[static_cast<size_t>(id)] += cy + 0.5;
+            for (auto [nx, ny] : {std::pair{cx - 1, cy}, std::pair{cx + 1, cy}, std::pair{cx, cy - 1},
+                                  std::pair{cx, cy + 1}}) {
+              if (!Opaque(p, nx, ny)) outline[static_cast<size_t>(id)] = true;
+              if (dark(nx, ny) && piece[static_cast<size_t>(ny * p.width + nx)] < 0) {
+                piece[static_cast<size_t>(ny * p.width + nx)] = id;
+                todo.push_back({nx, ny});
+              }
+            }
+          }
+        }
+      // The turned face as text, for the failures' messages: ink '#', ember '*', clear ' '.
+      std::string face;
+      for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x)
+          face += !Opaque(p, x, y) ? ' ' : is(x, y, ink) ? '#' : is(x, y, ember) ? '*' : '.';
+        face += '\n';
+      }
+      // Each piece's middle turned back to the upright skull: the gaps between the teeth lie
+      // on its row 13, under the face.
+      const double a = degrees * std::numbers::pi / 180.0;
+      int hollows = 0, lit = 0;
+      for (size_t id = 0; id < sizes.size(); ++id) {
+        const double dx = sumX[id] / sizes[id] - turned.handleX, dy = sumY[id] / sizes[id] - turned.handleY;
+        const double uprightY = -std::sin(a) * dx + std::cos(a) * dy + 8.0;
+        if (outline[id] || uprightY >= 12.5) continue;
+        ++hollows;
+        lit += embers[id] > 0;
+      }
+      EXPECT_EQ(hollows, 3) << "eye sockets and nose run together or vanish:\n" << face;
+      EXPECT_EQ(lit, 2) << "an eye without its ember:\n" << face;
+    }
+}
+
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
   Pixels board = Read("gfx/play.png");
   Pixels skull = ReadSprite("gfx/skull.png");

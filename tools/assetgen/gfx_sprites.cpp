@@ -8,7 +8,9 @@ Canvas DrawSkull() {
   // The outline is fixed by the bounces. At the angles the skull meets the pegs (25 degrees
   // at the first, 65 at the second, 110 at the third) its lowest point must lie 8.5, 8 and
   // 8 pixels below its centre to land on each peg's top: hence 14 pixels wide, with the
-  // temples and the jaw drawn in.
+  // temples and the jaw drawn in. Turned, the face is sampled between the pixels as often as
+  // on them: the embers are two pixels square and the sockets round them, the nose two
+  // pixels clear of each socket, so that no turn loses an ember or runs an eye into the nose.
   Canvas skull(16, 16, pal::mask);
   Stamp(skull, 0, 0,
         {".....oooooo.....",
@@ -16,10 +18,10 @@ Canvas DrawSkull() {
          "..oWWLLLLLLLMo..",
          "..oWLLLLLLLLMo..",
          ".oWLLLLLLLLLLMo.",
-         ".oLLLLLLLLLLMMo.",
-         ".oLDDDLLLLDDDMo.",
+         ".oLLLLLLLLLLLMo.",
          ".oLDDDDLLDDDDMo.",
-         ".oLDEDDLLDDEDMo.",
+         ".oLDEEDLLDEEDMo.",
+         ".oLDEEDLLDEEDMo.",
          ".oMLDDLLLLDDMSo.",
          ".oMLLLLDDLLMMSo.",
          ".oSMLLLDDLMMMSo.",
