@@ -476,7 +476,7 @@ Song EndSong() {
 
   Voice edge = flute;
   edge.wave = Wave::Pulse;
-  edge.duty = 0.2f;
+  edge.duty = 0.125f;
   edge.lowpass = 0;
   edge.gain = 0.15f;
   edge.pan = -0.2f;
@@ -484,10 +484,10 @@ Song EndSong() {
 
   Voice breath;
   breath.wave = Wave::Noise;
-  breath.envelope = Shape(0.02f, 0.12f, 0.2f, 0.2f);
+  breath.envelope = Shape(0.004f, 0.045f, 0.0f, 0.05f);
   breath.highpass = 6000;
   breath.lowpass = 14000;
-  breath.gain = 0.8f;
+  breath.gain = 0.45f;
   breath.pan = 0.3f;
   std::vector<Note> breaths = Phrased(tune, 4, 0.85f);
   for (Note& note : breaths) note.pitch = 127;  // a noise's pitch is how fast it changes
@@ -498,7 +498,7 @@ Song EndSong() {
   harp.duty = 0.125f;
   harp.envelope = Shape(0.002f, 0.28f, 0.0f, 0.3f);
   harp.lowpass = 0;
-  harp.gain = 0.13f;
+  harp.gain = 0.15f;
   harp.pan = -0.65f;
   std::vector<Note> harpNotes = Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.");
   Append(harpNotes, Arpeggio(Chords(harpB), "0...2.1.4...3.2.", 8 * bar));
