@@ -255,8 +255,9 @@ Song TavernSong() {
   // The band warms up through A and B; C drops back and builds again into the return, the
   // fullest of all, which settles back to the loop's start: the game may be played for
   // many turns of it, and its return must not be heard as a step.
-  song.levels = {{0, 0}, {15.75f, 0.5f}, {16, -1.5f}, {31.75f, 0.5f}, {32, -4.5f}, {47, -1.5f},
-                 {48, 0}, {60, 1}, {63, 0}};
+  // The first eight bars play without the tambourine, a little louder for it.
+  song.levels = {{0, 0.6f}, {7.75f, 0.6f}, {8, -0.4f}, {15.75f, 0.5f}, {16, -1.5f},
+                 {31.75f, 0.5f}, {32, -4.5f}, {47, -1.5f}, {48, 0}, {60, 1}, {63, 0.3f}};
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
