@@ -91,12 +91,9 @@ void AddRoom(const Room& room, const Take& send, Take& mix) {
   const int passes = send.loops ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     for (int i = 0; i < send.frames; ++i) {
-      int from = i - predelay;
-      float in = 0;
-      if (from >= 0 || send.loops) {
-        from = (from + send.frames) % send.frames;
-        if (from >= 0) in = 0.5f * (send.left[from] + send.right[from]);
-      }
+      const int from = send.loops ? ((i - predelay) % send.frames + send.frames) % send.frames
+                                  : i - predelay;
+      const float in = from >= 0 ? 0.5f * (send.left[from] + send.right[from]) : 0.0f;
       const float left = ears[0].Step(in), right = ears[1].Step(in);
       if (pass + 1 == passes) {
         mix.left[i] += left;
