@@ -141,7 +141,47 @@ MixLevels GameMixLevels() {
   levels.ceiling = 0.891f;  // -1 dBFS
   levels.lookAheadFrames = 64;
   levels.releaseFrames = 2646;  // 60 ms
+  levels.duck = 0.75f;           // -2.5 dB
+  levels.duckFrames = 441;       // 10 ms
+  levels.duckHoldFrames = 52920;  // 1.2 s: the peg hits of a round come a second apart
+  levels.duckReturnFrames = 26460;  // 600 ms: nearly all the way back in two seconds
   return levels;
+}
+
+// ---- the music under the effects -------------------------------------------------------
+
+void Mixer::Ducker::Reset(const MixLevels& levels) {
+  duck_ = std::clamp(levels.duck, 0.0f, 1.0f);
+  down_ = 1.0f - std::exp(-1.0f / static_cast<float>(std::max(1, levels.duckFrames)));
+  back_ = 1.0f - std::exp(-1.0f / static_cast<float>(std::max(1, levels.duckReturnFrames)));
+  holdFrames_ = std::max(0, levels.duckHoldFrames);
+  gain_ = 1.0f;
+  hold_ = 0;
+}
+
+void Mixer::Ducker::AddUnder(const float* music, float* sum, int count, int keyed) {
+  int i = 0;
+  if (keyed == 0 && hold_ == 0 && gain_ == 1.0f) {
+    for (; i < 2 * count; ++i) sum[i] += music[i];
+    return;
+  }
+  for (; i < count; ++i) {
+    if (i < keyed) {
+      hold_ = holdFrames_;
+    } else if (hold_ > 0) {
+      --hold_;
+    }
+    const bool down = i < keyed || hold_ > 0;
+    if (down) {
+      gain_ += (duck_ - gain_) * down_;
+    } else {
+      gain_ += (1.0f - gain_) * back_;
+      // Within a hundred-thousandth of 1 the music is back: it rests there exactly.
+      if (gain_ > 0.99999f) gain_ = 1.0f;
+    }
+    sum[2 * i] += music[2 * i] * gain_;
+    sum[2 * i + 1] += music[2 * i + 1] * gain_;
+  }
 }
 
 // ---- the limiter ----------------------------------------------------------------------
@@ -241,6 +281,7 @@ Mixer::Mixer(int deviceRate, const MixLevels& levels) : deviceRate_(deviceRate),
   active_.reserve(32);
   tails_.reserve(32);
   limiter_.Reset(levels_);
+  ducker_.Reset(levels_);
 }
 
 namespace {
@@ -267,6 +308,7 @@ void Mixer::SetDeviceRate(int rate) {
   active_.clear();
   tails_.clear();
   limiter_.Reset(levels_);
+  ducker_.Reset(levels_);
 }
 
 ChannelHandle Mixer::NewChannel() {
@@ -326,6 +368,13 @@ void Mixer::MixInto(int16_t* out, int frames, bool eachFrame) {
   std::lock_guard<std::mutex> hold(lock_);
   if (sum_.size() < values) sum_.resize(values);
   std::fill_n(sum_.begin(), values, 0.0f);
+  // The music goes into a sum of its own when it is to make room for the effects.
+  const bool ducks = levels_.duck < 1.0f;
+  if (ducks) {
+    if (music_.size() < values) music_.resize(values);
+    std::fill_n(music_.begin(), values, 0.0f);
+  }
+  int keyed = 0;  // frames of this buffer in which an effect sounds
   if (deviceRate_ > 0) {
     const float fadeStep = levels_.fadeFrames > 0 ? 1.0f / static_cast<float>(levels_.fadeFrames) : 0.0f;
     for (const ChannelHandle& handle : active_) {
@@ -338,7 +387,9 @@ void Mixer::MixInto(int16_t* out, int frames, bool eachFrame) {
         ramp.at = static_cast<float>(channel.faded) * fadeStep;
         ramp.step = fadeStep;
       }
-      const Heard heard = MixSound(sound, channel.position, deviceRate_, ramp, sum_.data(), frames);
+      float* into = ducks && sound.loops ? music_.data() : sum_.data();
+      const Heard heard = MixSound(sound, channel.position, deviceRate_, ramp, into, frames);
+      if (!sound.loops) keyed = std::max(keyed, heard.frames);
       channel.playing = heard.goesOn;
       if (fading) channel.faded = std::min(levels_.fadeFrames, channel.faded + heard.frames);
     }
@@ -347,11 +398,14 @@ void Mixer::MixInto(int16_t* out, int frames, bool eachFrame) {
       const Sound& sound = *tail.sound;
       const Ramp ramp{sound.loops ? levels_.music : levels_.effects,
                       static_cast<float>(tail.left) * fadeStep, -fadeStep};
-      const Heard heard = MixSound(sound, tail.position, deviceRate_, ramp, sum_.data(),
-                                   std::min(frames, tail.left));
+      float* into = ducks && sound.loops ? music_.data() : sum_.data();
+      const Heard heard =
+          MixSound(sound, tail.position, deviceRate_, ramp, into, std::min(frames, tail.left));
+      if (!sound.loops) keyed = std::max(keyed, heard.frames);
       tail.left = heard.goesOn ? tail.left - heard.frames : 0;
     }
   }
+  if (ducks) ducker_.AddUnder(music_.data(), sum_.data(), frames, keyed);
   if (eachFrame) {
     limiter_.ProcessEachFrame(sum_.data(), frames);
     for (size_t i = 0; i < values; ++i) {

@@ -32,11 +32,22 @@ struct MixLevels {
   float ceiling = 1.0f;
   int lookAheadFrames = 0;
   int releaseFrames = 1;  // time constant of the gain's return after a loud moment
+  // While an effect sounds the music makes room for it: its gain falls to duck (1: it
+  // never does) with a time constant of duckFrames, stays there for duckHoldFrames after
+  // the last effect has ended, so that a run of effects holds it down rather than pumping
+  // it, and comes back with a time constant of duckReturnFrames.
+  float duck = 1.0f;
+  int duckFrames = 1;
+  int duckHoldFrames = 0;
+  int duckReturnFrames = 1;
 };
 
 // The game's mix at 44.1 kHz: the music 4 dB down and the effects 1 dB down, so that an
 // effect stands over the music and the two together seldom reach the ceiling at -1 dBFS;
-// fades of 4 ms and a look-ahead of 1.5 ms, both too short to be heard as such.
+// fades of 4 ms and a look-ahead of 1.5 ms, both too short to be heard as such. Under an
+// effect the music falls 2.5 dB within about 10 ms; it stays down through a round, whose
+// effects come a second or so apart, and comes back over about two seconds once the
+// effects have been quiet for 1.2 s.
 MixLevels GameMixLevels();
 
 class Mixer {
@@ -115,6 +126,22 @@ class Mixer {
     int sameNeeds_ = 0;
   };
 
+  // The music's gain under the effects.
+  class Ducker {
+   public:
+    void Reset(const MixLevels& levels);
+    // Adds count frames of music (stereo pairs) into sum, an effect sounding in the first
+    // keyed of them.
+    void AddUnder(const float* music, float* sum, int count, int keyed);
+
+   private:
+    float duck_ = 1.0f;
+    float down_ = 1.0f, back_ = 1.0f;  // the share of the way to the target gone a frame
+    int holdFrames_ = 0;
+    float gain_ = 1.0f;
+    int hold_ = 0;  // frames the music stays down after the last effect
+  };
+
   void MixInto(int16_t* out, int frames, bool eachFrame);
 
   void StartTail(Channel& channel);
@@ -129,5 +156,7 @@ class Mixer {
   std::vector<ChannelHandle> active_;
   std::vector<Tail> tails_;
   std::vector<float> sum_;
+  std::vector<float> music_;  // the music's sum, before it is ducked under the effects
   Limiter limiter_;
+  Ducker ducker_;
 };

@@ -134,24 +134,30 @@ TEST_P(IconEnlargement, IsADrawingInWholeBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, IconEnlargement,
-                         testing::Values(Enlargement{48, 16}, Enlargement{128, 64}, Enlargement{256, 64}),
+                         testing::Values(Enlargement{128, 64}, Enlargement{256, 64}),
                          [](const testing::TestParamInfo<Enlargement>& info) {
                            return "px" + std::to_string(info.param.size);
                          });
 
-TEST(Icons, SmallSizesAreDrawingsOfTheirOwn) {
-  // The 32-pixel icon is no enlargement of the 16 and no pixel-picking of the 64: at least
-  // an eighth of its pixels differ from either.
-  Pixels i16 = ReadIcon(IconPath(16)), i32 = ReadIcon(IconPath(32)), i64 = ReadIcon(IconPath(64));
-  ASSERT_EQ(i32.width, 32);
-  int unlike16 = 0, unlike64 = 0;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      unlike16 += At(i32, x, y) != At(i16, x / 2, y / 2);
-      unlike64 += At(i32, x, y) != At(i64, x * 2, y * 2) && At(i32, x, y) != At(i64, x * 2 + 1, y * 2 + 1);
-    }
-  EXPECT_GT(unlike16, 32 * 32 / 8);
-  EXPECT_GT(unlike64, 32 * 32 / 8);
+// The 32 and 48 pixel icons are drawings of their own: no enlargement of the 16 (blocks of
+// 2 or 3) and no picking of the 64's pixels: at least an eighth of each one's pixels differ
+// from either.
+TEST(Icons, MiddleSizesAreDrawingsOfTheirOwn) {
+  const Pixels i16 = ReadIcon(IconPath(16)), i64 = ReadIcon(IconPath(64));
+  for (int size : {32, 48}) {
+    SCOPED_TRACE(testing::Message() << size << " px");
+    const Pixels icon = ReadIcon(IconPath(size));
+    ASSERT_EQ(icon.width, size);
+    int unlike16 = 0, unlike64 = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        unlike16 += At(icon, x, y) != At(i16, x * 16 / size, y * 16 / size);
+        const int fx = x * 64 / size, fy = y * 64 / size;
+        unlike64 += At(icon, x, y) != At(i64, fx, fy) && At(icon, x, y) != At(i64, fx + 1, fy + 1);
+      }
+    EXPECT_GT(unlike16, size * size / 8);
+    EXPECT_GT(unlike64, size * size / 8);
+  }
 }
 
 TEST(Icons, TheWindowIconIsTheSixtyFourPixelOne) {

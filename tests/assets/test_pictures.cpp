@@ -59,6 +59,8 @@ double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
 // The board's wall is cold stone; its pegs are brass.
 bool Stone(Rgb c) { return c.b >= c.r; }
+// Stone warmed by a torch: the ember's and the flame's colours mixed into the stone's.
+bool Warm(Rgb c) { return c.r >= c.b + 30 && c.g > c.b && c.r < 200; }
 bool Brass(Rgb c) { return c.r >= c.b + 40; }
 
 // ---- The skull's fall, as the game runs it -----------------------------------------------
@@ -345,6 +347,78 @@ TEST(Skull, TurnsOnWholePicturePixelsWithItsOutlineWhole) {
     }
 }
 
+// The skull's face reads at every angle it turns through: two eye sockets and a nose, three
+// dark hollows apart from each other (the gaps between the teeth are single pixels), and an
+// ember burning in each eye.
+TEST(Skull, KeepsItsEyesAndNoseApartAtEveryAngle) {
+  const Pixels skull = ReadSprite("gfx/skull.png");
+  const Rgb ink = At(skull, 6, 0), ember = At(skull, 4, 8);
+  ASSERT_FALSE(ink == ember);
+  for (int degrees = 0; degrees < 360; degrees += 5)
+    for (int odd = 0; odd < 4; ++odd) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << odd % 2 << " " << odd / 2
+                                      << " pixels off the grid");
+      const TurnedPixels turned = CrispSkull(skull, {odd % 2, odd / 2, degrees});
+      const Pixels& p = turned.pixels;
+      auto is = [&](int x, int y, Rgb c) { return Opaque(p, x, y) && At(p, x, y) == c; };
+      // The hollows: ink and the embers in it, inside the skull and apart from the outline,
+      // as 4-connected pieces.
+      auto dark = [&](int x, int y) { return is(x, y, ink) || is(x, y, ember); };
+      std::vector<int> piece(static_cast<size_t>(p.width * p.height), -1);
+      std::vector<int> sizes, embers;
+      std::vector<double> sumX, sumY;
+      std::vector<bool> outline;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          if (!dark(x, y) || piece[static_cast<size_t>(y * p.width + x)] >= 0) continue;
+          const int id = static_cast<int>(sizes.size());
+          sizes.push_back(0);
+          embers.push_back(0);
+          sumX.push_back(0);
+          sumY.push_back(0);
+          outline.push_back(false);
+          std::vector<std::pair<int, int>> todo = {{x, y}};
+          piece[static_cast<size_t>(y * p.width + x)] = id;
+          while (!todo.empty()) {
+            auto [cx, cy] = todo.back();
+            todo.pop_back();
+            ++sizes[static_cast<size_t>(id)];
+            embers[static_cast<size_t>(id)] += is(cx, cy, ember);
+            sumX[static_cast<size_t>(id)] += cx + 0.5;
+            sumY[static_cast<size_t>(id)] += cy + 0.5;
+            for (auto [nx, ny] : {std::pair{cx - 1, cy}, std::pair{cx + 1, cy}, std::pair{cx, cy - 1},
+                                  std::pair{cx, cy + 1}}) {
+              if (!Opaque(p, nx, ny)) outline[static_cast<size_t>(id)] = true;
+              if (dark(nx, ny) && piece[static_cast<size_t>(ny * p.width + nx)] < 0) {
+                piece[static_cast<size_t>(ny * p.width + nx)] = id;
+                todo.push_back({nx, ny});
+              }
+            }
+          }
+        }
+      // The turned face as text, for the failures' messages: ink '#', ember '*', clear ' '.
+      std::string face;
+      for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x)
+          face += !Opaque(p, x, y) ? ' ' : is(x, y, ink) ? '#' : is(x, y, ember) ? '*' : '.';
+        face += '\n';
+      }
+      // Each piece's middle turned back to the upright skull: the gaps between the teeth lie
+      // on its row 13, under the face.
+      const double a = degrees * std::numbers::pi / 180.0;
+      int hollows = 0, lit = 0;
+      for (size_t id = 0; id < sizes.size(); ++id) {
+        const double dx = sumX[id] / sizes[id] - turned.handleX, dy = sumY[id] / sizes[id] - turned.handleY;
+        const double uprightY = -std::sin(a) * dx + std::cos(a) * dy + 8.0;
+        if (outline[id] || uprightY >= 12.5) continue;
+        ++hollows;
+        lit += embers[id] > 0;
+      }
+      EXPECT_EQ(hollows, 3) << "eye sockets and nose run together or vanish:\n" << face;
+      EXPECT_EQ(lit, 2) << "an eye without its ember:\n" << face;
+    }
+}
+
 TEST(Skull, FliesOverPlainStoneAndOverlapsNoPeg) {
   Pixels board = Read("gfx/play.png");
   Pixels skull = ReadSprite("gfx/skull.png");
@@ -465,6 +539,24 @@ TEST(Ring, FramesEachCup) {
 
 // ---- Spots and number areas on the screens ------------------------------------------------
 
+// The ring is drawn over the cups: round the chosen one it must cover none of its pixels,
+// its foot included, or the cup looks cut.
+TEST(Ring, CoversNoneOfTheCupsOwnPixels) {
+  const Pixels ring = ReadSprite("gfx/ring.png"), cups = ReadSprite("gfx/cups.png");
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cup " << i);
+    int covered = 0;
+    for (int y = 0; y < ring.height; ++y)
+      for (int x = 0; x < ring.width; ++x) {
+        const int cx = ringXs[i] / 2 + x - cupsFrameX / 2, cy = ringFrameY / 2 + y - cupsFrameY / 2;
+        if (Opaque(ring, x, y) && cx >= 0 && cy >= 0 && cx < cups.width && cy < cups.height &&
+            Opaque(cups, cx, cy))
+          ++covered;
+      }
+    EXPECT_EQ(covered, 0) << "pixels of the cup under the ring";
+  }
+}
+
 TEST(Title, EveryGlintSpotLiesOnABrightHighlight) {
   Pixels title = Read("gfx/title.png");
   const int spots[][2] = {{100, 198}, {45, 198}, {80, 164}, {139, 140}, {100, 84}, {28, 91}};
@@ -522,6 +614,36 @@ TEST(Board, CreditsLabelStandsAWordApartFromItsDigits) {
   EXPECT_GE(52 + digitStart - labelEnd - 1, 4) << "the label ends at x " << labelEnd;
 }
 
+// The label and six digits sit in the credits panel with slate on both sides: the label's
+// first letter clear of the panel's inner line, and as much slate before it as after the
+// sixth digit (8 pixels a character from x 52, each 7 wide).
+TEST(Board, CreditsPanelFramesItsLabelAndDigitsEvenly) {
+  const Pixels board = Read("gfx/play.png");
+  const int row = 210;
+  const Rgb slate = At(board, 51, row);
+  // The inner line: the first dark pixel inside the brass frame on the left, and the first
+  // pixel that is not slate after the digits' room on the right.
+  int lineLeft = -1, lineRight = -1, labelLeft = -1;
+  bool inFrame = false;
+  for (int x = 0; x < 51 && lineLeft < 0; ++x) {
+    if (Brass(At(board, x, row))) inFrame = true;
+    else if (inFrame) lineLeft = x;
+  }
+  for (int x = 52 + 6 * 8; x < board.width && lineRight < 0; ++x)
+    if (!(At(board, x, row) == slate)) lineRight = x;
+  for (int x = lineLeft + 1; x < 51 && labelLeft < 0; ++x)
+    for (int y = 206; y < 214; ++y)
+      if (!(At(board, x, y) == slate)) labelLeft = x;
+  ASSERT_GE(lineLeft, 0);
+  ASSERT_GT(lineRight, 0);
+  ASSERT_GT(labelLeft, lineLeft) << "no label in the panel";
+  const int before = labelLeft - lineLeft - 1, after = lineRight - (52 + 5 * 8 + 7);
+  EXPECT_GE(before, 1) << "the label touches the panel's line";
+  EXPECT_GE(after, 1) << "the sixth digit touches the panel's line";
+  EXPECT_LE(std::abs(before - after), 1) << before << " pixels before the label, " << after
+                                         << " after six digits";
+}
+
 // "ESC TO QUIT" stands clear of the title's bottom edge: three rows of wall under it, its
 // shadow included.
 TEST(Title, TheLastLineHasWallBelowIt) {
@@ -534,8 +656,28 @@ TEST(Title, TheLastLineHasWallBelowIt) {
   EXPECT_LE(lowestText + 1 + 3, title.height - 1) << "the lettering ends at row " << lowestText;
 }
 
+// "PRESS SPACE" and "ESC TO QUIT" read as two lines: at least two rows of wall between the
+// first's shadow (the outlines' ink) and the second's letters.
+TEST(Title, TheTwoKeyLinesHaveLeadingBetweenThem) {
+  const Pixels title = Read("gfx/title.png");
+  const Rgb ink{12, 9, 22};
+  std::vector<int> lettered;
+  for (int y = 199; y < title.height; ++y) {
+    bool any = false;
+    for (int x = 110; x < 146; ++x) any = any || !Stone(At(title, x, y)) || At(title, x, y) == ink;
+    if (any) lettered.push_back(y);
+  }
+  ASSERT_FALSE(lettered.empty()) << "no lettering at the bottom of the title";
+  // The last gap in the lettered rows lies over the last line.
+  int lastGap = -1;
+  for (size_t i = 1; i < lettered.size(); ++i)
+    if (lettered[i] - lettered[i - 1] > 1) lastGap = lettered[i] - lettered[i - 1] - 1;
+  EXPECT_GE(lastGap, 2) << "rows of wall between the two lines";
+}
+
 // The ring glows: from its outer edge inwards it brightens step by step, by at least three
-// colours of the palette, to a line of flame, all within its frame.
+// colours of the palette, to a line of flame, all within its frame. (Along the bottom it is
+// looked at beside the middle, where it passes behind the cup's foot.)
 TEST(Ring, GlowsOutwardsInSteps) {
   const Pixels ring = ReadSprite("gfx/ring.png");
   const int midX = ring.width / 2, midY = ring.height / 2;
@@ -543,7 +685,7 @@ TEST(Ring, GlowsOutwardsInSteps) {
     int x, y, dx, dy;
   };
   for (const Ray& ray : {Ray{0, midY, 1, 0}, Ray{ring.width - 1, midY, -1, 0}, Ray{midX, 0, 0, 1},
-                         Ray{midX, ring.height - 1, 0, -1}}) {
+                         Ray{midX - 12, ring.height - 1, 0, -1}}) {
     SCOPED_TRACE(testing::Message() << "from (" << ray.x << ", " << ray.y << ")");
     int x = ray.x, y = ray.y;
     while (!Opaque(ring, x, y) && x != midX && y != midY) {
@@ -563,6 +705,7 @@ TEST(Ring, GlowsOutwardsInSteps) {
 // Torchlight falls off softly: on the wall round each torch the stone darkens ring by ring
 // outwards, and nowhere in the light do two colours alternate in a checker.
 TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
+  auto Stone = [](Rgb c) { return ::Stone(c) || Warm(c); };
   const Pixels board = Read("gfx/play.png");
   for (const int cx : {7, board.width - 7}) {
     SCOPED_TRACE(testing::Message() << "the torch at x " << cx);
@@ -590,6 +733,33 @@ TEST(Board, TorchlightFallsOffInStepsWithoutAChecker) {
       EXPECT_LT(sum[band] / count[band], sum[band - 1] / std::max(count[band - 1], 1.0))
           << "no step down from band " << band - 1 << " to " << band;
     }
+  }
+}
+
+// Torchlight is warm: nearest each torch on every screen, most of the wall takes the colours
+// of the ember and the flame rather than the night's violet.
+TEST(Pictures, TorchlightIsWarm) {
+  struct Torch {
+    const char* screen;
+    int cx, cy, radius;
+  };
+  for (const Torch& torch : {Torch{"gfx/play.png", 7, 70, 22}, Torch{"gfx/play.png", 249, 70, 22},
+                             Torch{"gfx/title.png", 14, 118, 24}, Torch{"gfx/title.png", 242, 118, 24},
+                             Torch{"gfx/end.png", 14, 88, 24}, Torch{"gfx/end.png", 242, 88, 24}}) {
+    SCOPED_TRACE(testing::Message() << torch.screen << ", the torch at x " << torch.cx);
+    const Pixels screen = Read(torch.screen);
+    int warm = 0, all = 0;
+    for (int y = torch.cy - torch.radius; y <= torch.cy + torch.radius; ++y)
+      for (int x = torch.cx - torch.radius; x <= torch.cx + torch.radius; ++x) {
+        const double dx = x + 0.5 - torch.cx, dy = (y + 0.5 - torch.cy) * 1.2;
+        if (x < 0 || x >= screen.width || std::abs(x - torch.cx) <= 5 ||
+            std::sqrt(dx * dx + dy * dy) >= 0.4 * torch.radius)
+          continue;
+        ++all;
+        if (Warm(At(screen, x, y))) ++warm;
+      }
+    ASSERT_GT(all, 0);
+    EXPECT_GE(warm, all * 6 / 10) << warm << " of " << all << " pixels near the flame are warm";
   }
 }
 
@@ -691,6 +861,25 @@ TEST(Results, GlintsSparkleOnGold) {
       for (const Rgb& w : wood) ASSERT_FALSE(c == w) << "wood at (" << x << ", " << y << ")";
     }
   EXPECT_GE(gold * 10, all * 7);
+}
+
+// The chest's lid stands open on its hinge: from well above the rim (y 174) down to the
+// chest's foot (y 194), near each side of the chest (x 104 to 151), there is lid, hoard or
+// chest all the way, no wall between a lid and the chest it belongs to.
+TEST(Results, TheChestsLidStandsOnItsRim) {
+  const Pixels end = Read("gfx/end.png");
+  // The wall's stone; the outlines' ink belongs to the things they outline.
+  auto Wall = [](Rgb c) { return Stone(c) && !(c == Rgb{12, 9, 22}); };
+  for (const int x : {106, 149}) {
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    int top = -1;
+    for (int y = 154; y < 174 && top < 0; ++y)
+      if (!Wall(At(end, x, y))) top = y;
+    ASSERT_GE(top, 0) << "no lid over the rim";
+    EXPECT_LE(top, 160) << "the lid rises only to row " << top;
+    for (int y = top; y <= 194; ++y)
+      EXPECT_FALSE(Wall(At(end, x, y))) << "wall at row " << y;
+  }
 }
 
 TEST(Results, TreasureFillsTheGlintBand) {

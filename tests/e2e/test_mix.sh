@@ -2,8 +2,10 @@
 # A whole game heard as a player hears it, through SDL's disk audio driver: the title, the
 # board and two rounds with their drops, peg hits and results, the results screen, the
 # title again. The recording holds no sample at full scale and no step anywhere, music
-# changes included (a channel cut off or started mid-wave would make one), and each round
-# opens no more than 4 LU over the music.
+# changes included (a channel cut off or started mid-wave would make one), and every effect
+# of a round (its opening, the drop with the first peg hit, each later peg hit and the
+# sting) stands 2 to 6 LU over the music of its moment, the 400 ms before it, the opening
+# 2 to 4 LU, the first round's like every other.
 # Usage: test_mix.sh BIN (the game folder: quendrel, gfx/, sfx/; the checker is built
 # beside it in ../tests/)
 source "$(dirname "$0")/lib.sh"
@@ -11,9 +13,9 @@ source "$(dirname "$0")/lib.sh"
 bin=$(cd "${1:?usage: test_mix.sh BIN}" && pwd)
 [ -x "$bin/quendrel" ] || e2e_fail "no game at $bin/quendrel"
 check=$bin/../tests/recording_check
-opening=$bin/../tests/opening_check
+effects=$bin/../tests/effects_check
 [ -x "$check" ] || e2e_fail "no recording checker at $check"
-[ -x "$opening" ] || e2e_fail "no opening checker at $opening"
+[ -x "$effects" ] || e2e_fail "no effects checker at $effects"
 title="Varnhold: Quendrel"
 audio=$e2e_tmp/audio.raw
 
@@ -64,14 +66,21 @@ read -r _ _ _ _ _ _ _ _ _ _ _ stepped _ _ < <("$check" "$audio" --add-step 7.3 2
 [ "$stepped" -gt "$click_limit" ] ||
   e2e_fail "a step of 2000 added at 7.3 s gives only $stepped over 19.5 kHz: steps would go unseen"
 
-# The round's opening, the drop and the first peg hit, heard over the board's music: a
-# single effect stands 2 to 4 LU over the music, and the opening no more.
-openings=$("$opening" "$audio" "$bin/sfx/song1.ogg" "$board" "${drops[@]}") ||
-  e2e_fail "the openings could not be measured: $openings"
-while read -r _ dropped _ music _ loudest _ over _ fit; do
-  e2e_note "drop at $dropped s: music $music LUFS, opening $loudest LUFS, $over LU over (music taken away to $fit dB)"
+# Each round's effects over the board's music of their moment, as the mix gave it: the
+# opening (the drop and the first peg hit, heard together), the two later peg hits and the
+# sting, each heard 2 to 6 LU over the music of the 400 ms before it, the opening 2 to 4 LU.
+measured=$("$effects" "$audio" "$bin/sfx/song1.ogg" "$board" "${drops[@]}") ||
+  e2e_fail "the effects could not be measured: $measured"
+for dropped in "${drops[@]}"; do
+  count=$(awk -v d="$dropped" '$1 == "drop" && sprintf("%.2f", $2) == sprintf("%.2f", d)' <<<"$measured" | wc -l)
+  [ "$count" -eq 4 ] ||
+    e2e_fail "the round dropped at $dropped s has $count effects heard, not its opening, two later hits and its sting: $measured"
+done
+while read -r _ dropped _ k _ start _ music _ loudest _ over _ fit; do
+  e2e_note "drop at $dropped s, effect $k at $start s: music $music LUFS, effect $loudest LUFS, $over LU over (music taken away to $fit dB)"
   awk -v f="$fit" 'BEGIN { exit !(f <= -20) }' ||
     e2e_fail "the board's music was not found in the recording before the drop at $dropped s"
-  awk -v o="$over" 'BEGIN { exit !(o >= 1 && o <= 4) }' ||
-    e2e_fail "the round opens $over LU over the music at $dropped s (at most 4, and heard)"
-done <<<"$openings"
+  if [ "$k" -eq 0 ]; then low=2 high=4; else low=2 high=6; fi
+  awk -v o="$over" -v l="$low" -v h="$high" 'BEGIN { exit !(o >= l && o <= h) }' ||
+    e2e_fail "effect $k of the round at $dropped s stands $over LU over the music of its moment (from $low to $high)"
+done <<<"$measured"

@@ -22,14 +22,18 @@ inline constexpr double startX = 129.0;
 // centre (x 41 and 217 of the board) and the skull's landing x (35 and 223), so that the
 // ring frames them evenly and the skull still falls inside.
 inline constexpr int cupsX = 9;
+inline constexpr int cupsY = 147;
 inline constexpr int cupsWidth = 236;
 inline constexpr int cupsHeight = 32;
 inline constexpr double cupCentres[] = {31.0, 96.5, 143.5, 209.0};
 inline constexpr int floorY = 179;
 
-// The selection ring, drawn round the chosen cup.
+// The selection ring, drawn round the chosen cup with its top-left corner at one of ringXs
+// and at ringY.
 inline constexpr int ringWidth = 42;
 inline constexpr int ringHeight = 40;
+inline constexpr int ringXs[] = {20, 84, 132, 196};
+inline constexpr int ringY = 140;
 
 // The two panels under the floor, the credits and the key hint, share their rows.
 inline constexpr int panelY = 198;

@@ -17,14 +17,15 @@ struct Colour {
 namespace pal {
 inline constexpr Colour ink{12, 9, 22};  // outlines, the deepest shadow
 
-// Night stone, darkest to lightest, and the same stone in torchlight.
+// Night stone, darkest to lightest, and the stone warmed by torchlight.
 inline constexpr Colour stone0{22, 20, 40};
 inline constexpr Colour stone1{34, 31, 60};
 inline constexpr Colour stone2{50, 45, 84};
 inline constexpr Colour stone3{72, 64, 114};
 inline constexpr Colour stone4{106, 98, 152};
-inline constexpr Colour lit0{76, 52, 84};
-inline constexpr Colour lit1{120, 80, 98};
+inline constexpr Colour lit0{86, 54, 52};    // the stone's first warmth
+inline constexpr Colour lit1{128, 76, 58};   // towards the ember
+inline constexpr Colour lit2{178, 112, 64};  // towards the flame
 
 inline constexpr Colour ember{118, 40, 26};
 inline constexpr Colour torch{212, 96, 32};
@@ -56,7 +57,7 @@ inline constexpr Colour mask{255, 0, 255};
 
 // Every colour above but the mask, for checking pictures against the palette.
 inline constexpr Colour all[] = {
-    ink,   stone0, stone1,    stone2, stone3,    stone4,    lit0,   lit1,   ember,
+    ink,   stone0, stone1,    stone2, stone3,    stone4,    lit0,   lit1,   lit2,   ember,
     torch, flame,  flameCore, bone0,  bone1,     bone2,     white,  brassDeep,
     brass0, brass1, brass2,   brass3, ruby0,     ruby1,     emerald0, emerald1,
     wood0, wood1,  wood2};

@@ -1,7 +1,7 @@
 // The game's icon at every size a desktop asks for. A skull shrunk by averaging turns to a
-// grey blur at 16 and 32 pixels, so those sizes are drawn pixel by pixel; 64 is the great
-// skull of the title screen; the other sizes are whole multiples of a drawing, every pixel
-// a square block, as crisp as the drawing itself.
+// grey blur at 16 and 32 pixels, so those sizes are drawn pixel by pixel; 48 is the great
+// skull drawn again for its grid; 64 is the great skull of the title screen; the larger
+// sizes are whole multiples of it, every pixel a square block, as crisp as the drawing.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,6 +118,82 @@ HalfSkull HalfAgain(const HalfSkull& half) {
   return larger;
 }
 
+// The great skull redrawn for 48 pixels, not shrunk: the same crown, sockets, nose and
+// bite, each placed and sized on this grid so that every feature keeps whole pixels.
+Canvas DrawSkull48() {
+  constexpr int w = 48, h = 48;
+  constexpr double mid = w / 2.0;
+  Canvas icon(w, h, pal::mask);
+  Shape head(w, h);
+  head.Ellipse(mid, 18, 18, 16.5);
+  RoundedRect(head, 11, 22, 26, 13, 4);
+  RoundedRect(head, 14, 31, 20, 13, 4);
+  PaintOutline(icon, head, 0, 0, pal::ink);
+  Shape light(w, h), shade(w, h), shine(w, h);
+  light.Ellipse(mid - 4, 12, 13, 10.5);
+  shine.Ellipse(mid - 7.5, 7, 3.5, 2.2);
+  shade.Rect(0, 0, w, h);
+  shade.Ellipse(mid - 2, 18.5, 17.5, 18.5, false);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!head.At(x, y)) continue;
+      Colour c = pal::bone1;
+      if (shade.At(x, y) || (y >= 38 && x >= w / 2 + 2)) c = pal::bone0;
+      if (light.At(x, y)) c = pal::bone2;
+      if (shine.At(x, y)) c = pal::white;
+      icon.Plot(x, y, c);
+    }
+  // Hollows under the cheekbones.
+  for (double side : {-1.0, 1.0}) {
+    Shape hollow(w, h);
+    hollow.Ellipse(mid + side * 12.5, 31, 2.5, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (hollow.At(x, y) && head.At(x, y)) icon.Plot(x, y, pal::bone0);
+  }
+  // Sockets with their embers.
+  for (double side : {-1.0, 1.0}) {
+    const double ex = mid + side * 10;
+    Shape socket(w, h);
+    socket.Ellipse(ex, 21, 5.5, 5);
+    socket.Ellipse(ex - side * 1.3, 19, 4.3, 3.4);
+    PaintOutline(icon, socket, 0, 0, pal::bone0, false);
+    PaintFlat(icon, socket, 0, 0, pal::ink);
+    Shape ember(w, h);
+    ember.Ellipse(ex, 21, 2.3, 2.3);
+    PaintFlat(icon, ember, 0, 0, pal::torch);
+    Shape glow(w, h);
+    glow.Ellipse(ex, 21, 1.3, 1.3);
+    PaintFlat(icon, glow, 0, 0, pal::flame);
+    icon.Plot(static_cast<int>(ex), 20, pal::white);
+  }
+  // The nose.
+  Shape nose(w, h);
+  nose.Span(25, w / 2 - 1, w / 2);
+  nose.Span(26, w / 2 - 2, w / 2 + 1);
+  nose.Span(27, w / 2 - 2, w / 2 + 1);
+  nose.Span(28, w / 2 - 3, w / 2 + 2);
+  nose.Set(w / 2 - 1, 28, false);
+  nose.Set(w / 2, 28, false);
+  PaintOutline(icon, nose, 0, 0, pal::bone0, false);
+  PaintFlat(icon, nose, 0, 0, pal::ink);
+  // The teeth above and below the bite.
+  for (int y = 33; y <= 38; ++y)
+    for (int x = w / 2 - 11; x < w / 2 + 11; ++x)
+      if (head.At(x, y) && y != 35) icon.Plot(x, y, x < w / 2 + 3 ? pal::bone2 : pal::bone1);
+  for (int i = -3; i <= 3; ++i) {
+    const int tx = w / 2 + i * 3 - 1;
+    icon.Fill(tx, 33, 1, 2, pal::bone0);
+    icon.Fill(tx, 36, 1, 2, pal::bone0);
+  }
+  icon.Fill(w / 2 - 12, 32, 24, 1, pal::bone0);
+  icon.Fill(w / 2 - 12, 35, 24, 1, pal::ink);
+  icon.Fill(w / 2 - 9, 39, 18, 1, pal::bone0);
+  // A crack across the crown.
+  Stamp(icon, 29, 3, {"#...", ".#..", ".#..", "..#.", ".#.."}, {{'#', pal::bone0}});
+  return icon;
+}
+
 Canvas DrawGreatSkullIcon() {
   Canvas icon(64, 64, pal::mask);
   DrawGreatSkull(icon, 32, 6);
@@ -138,7 +214,7 @@ Canvas DrawIcon(int size) {
     case 16: return DrawSmallSkull(skull16);
     case 24: return DrawSmallSkull(HalfAgain(skull16));
     case 32: return DrawSmallSkull(skull32);
-    case 48: return Enlarged(DrawSmallSkull(skull16), 3);
+    case 48: return DrawSkull48();
     case 64: return DrawGreatSkullIcon();
     case 128: return Enlarged(DrawGreatSkullIcon(), 2);
     case 256: return Enlarged(DrawGreatSkullIcon(), 4);

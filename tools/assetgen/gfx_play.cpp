@@ -123,7 +123,9 @@ void DrawFloor(Canvas& canvas) {
 }
 
 void DrawCreditsPanel(Canvas& canvas) {
-  DrawPanel(canvas, 3, board::panelY, 102, board::panelHeight);
+  // As much slate before the label as after six digits, with the label's space from its
+  // digits between.
+  DrawPanel(canvas, 1, board::panelY, 103, board::panelHeight);
   DrawTextRight(canvas, board::creditsX - 5, board::creditsY, "CREDITS", pal::bone2, pal::ink);
 }
 

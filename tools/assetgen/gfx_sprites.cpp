@@ -8,7 +8,9 @@ Canvas DrawSkull() {
   // The outline is fixed by the bounces. At the angles the skull meets the pegs (25 degrees
   // at the first, 65 at the second, 110 at the third) its lowest point must lie 8.5, 8 and
   // 8 pixels below its centre to land on each peg's top: hence 14 pixels wide, with the
-  // temples and the jaw drawn in.
+  // temples and the jaw drawn in. Turned, the face is sampled between the pixels as often as
+  // on them: the embers are two pixels square and the sockets round them, the nose two
+  // pixels clear of each socket, so that no turn loses an ember or runs an eye into the nose.
   Canvas skull(16, 16, pal::mask);
   Stamp(skull, 0, 0,
         {".....oooooo.....",
@@ -16,10 +18,10 @@ Canvas DrawSkull() {
          "..oWWLLLLLLLMo..",
          "..oWLLLLLLLLMo..",
          ".oWLLLLLLLLLLMo.",
-         ".oLLLLLLLLLLMMo.",
-         ".oLDDDLLLLDDDMo.",
+         ".oLLLLLLLLLLLMo.",
          ".oLDDDDLLDDDDMo.",
-         ".oLDEDDLLDDEDMo.",
+         ".oLDEEDLLDEEDMo.",
+         ".oLDEEDLLDEEDMo.",
          ".oMLDDLLLLDDMSo.",
          ".oMLLLLDDLLMMSo.",
          ".oSMLLLDDLMMMSo.",
@@ -66,6 +68,15 @@ Canvas DrawRing() {
     }
     if (ring.At(x, y) == pal::flame) ring.Plot(x, y, pal::flameCore);
   }
+  // The ring passes behind the cup it frames: wherever any cup stands within it, at any of
+  // the places it is drawn, it leaves the cup's own pixels alone.
+  const Canvas cups = DrawCups();
+  for (int ringX : board::ringXs)
+    for (int y = 0; y < ring.Height(); ++y)
+      for (int x = 0; x < ring.Width(); ++x) {
+        const int cx = ringX + x - board::cupsX, cy = board::ringY + y - board::cupsY;
+        if (cups.Inside(cx, cy) && !(cups.At(cx, cy) == pal::mask)) ring.Plot(x, y, pal::mask);
+      }
   return ring;
 }
 

@@ -58,10 +58,14 @@ Canvas DrawTitleScreen() {
   DrawGoblet(title, 194, 146);
   DrawGem(title, 78, 163, mat::emerald);
   DrawCoinStanding(title, 42, 197);
-  DrawCoinStanding(title, 97, 197);
+  // This coin stands a pixel higher, clear of the lettering under it; its rim gleams under
+  // its shine.
+  DrawCoinStanding(title, 97, 196);
+  title.Plot(100, 198, pal::brass3);
 
-  // The two lines close under the standing coins, with three rows of wall under the last.
-  DrawTextCentred(title, 128, 204, "PRESS SPACE", pal::brass3, pal::ink);
+  // The two lines close under the standing coins, two rows apart, with three rows of wall
+  // under the last.
+  DrawTextCentred(title, 128, 203, "PRESS SPACE", pal::brass3, pal::ink);
   DrawTextCentred(title, 128, 213, "ESC TO QUIT", pal::bone1, pal::ink);
   return title;
 }

@@ -49,12 +49,14 @@ void DrawCoinFlat(Canvas& canvas, int x, int y, bool shaded) {
           {{'H', pal::brass3}, {'G', pal::brass2}, {'B', pal::brass1}, {'b', pal::brass0}});
 }
 
+// One step of torchlight on stone: the night's blue gives way to the ember's and the
+// flame's warmth.
 Colour Lifted(Colour c) {
   if (c == pal::stone0) return pal::stone1;
   if (c == pal::stone1) return pal::stone2;
   if (c == pal::stone2) return pal::lit0;
   if (c == pal::stone3 || c == pal::lit0) return pal::lit1;
-  if (c == pal::stone4) return pal::lit1;
+  if (c == pal::stone4 || c == pal::lit1) return pal::lit2;
   return c;
 }
 
@@ -99,8 +101,10 @@ void LightAround(Canvas& canvas, int cx, int cy, int radius) {
     for (int x = cx - radius; x <= cx + radius; ++x) {
       if (!canvas.Inside(x, y)) continue;
       double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * 1.2;
+      // The light falls off as it spreads: four narrow steps near the flame, wider ones
+      // out to the edge, so no ring of it stands out as a disc.
       double d = std::sqrt(dx * dx + dy * dy) / radius;
-      int steps = d < 0.3 ? 3 : d < 0.6 ? 2 : d < 1.0 ? 1 : 0;
+      int steps = d < 0.18 ? 4 : d < 0.4 ? 3 : d < 0.68 ? 2 : d < 1.0 ? 1 : 0;
       Colour c = canvas.At(x, y);
       for (int i = 0; i < steps; ++i) c = Lifted(c);
       canvas.Plot(x, y, c);
@@ -249,14 +253,32 @@ void DrawPeg(Canvas& canvas, double centre, int topY) {
 
 void DrawChest(Canvas& canvas, int cx, int baseY) {
   const int width = 48, left = cx - width / 2;
-  // The lid, thrown back.
-  Shape lid(width, 12);
-  RoundedRect(lid, 0, 0, width, 12, 4);
-  PaintOutline(canvas, lid, left, baseY - 38, pal::ink);
-  PaintBevel(canvas, lid, left, baseY - 38, {pal::brass1, pal::wood1, pal::wood0});
-  canvas.Fill(left + 3, baseY - 35, width - 6, 7, pal::wood0);
-  for (int x : {4, width - 8}) canvas.Fill(left + x, baseY - 37, 4, 10, pal::brass0);
-  canvas.Fill(left + 2, baseY - 29, width - 4, 3, pal::ink);
+  // The lid stands open on its hinge along the back of the rim, leaning back a little: its
+  // inside faces the viewer, planks in a brass-bound frame, the straps of the body's bands
+  // running up it. Its foot lies behind the hoard.
+  constexpr int lidHeight = 19;
+  const int lidTop = baseY - 20 - lidHeight + 1;
+  Shape lid(width, lidHeight);
+  for (int row = 0; row < lidHeight; ++row) {
+    const int lean = (lidHeight - 1 - row) / 9;  // narrower towards the top, as it leans away
+    lid.Span(row, lean, width - 1 - lean);
+  }
+  lid.Set(0, 0, false);
+  lid.Set(width - 1, 0, false);
+  lid.Set(1, 0, false);
+  lid.Set(width - 2, 0, false);
+  PaintOutline(canvas, lid, left, lidTop, pal::ink);
+  PaintBevel(canvas, lid, left, lidTop, mat::brass);
+  for (int row = 2; row < lidHeight; ++row) {
+    const int lean = (lidHeight - 1 - row) / 9;
+    const Colour plank = (row - 2) % 5 == 4 ? pal::wood0 : (row - 2) % 5 == 0 ? pal::wood2 : pal::wood1;
+    canvas.Fill(left + lean + 2, lidTop + row, width - 4 - 2 * lean, 1, plank);
+  }
+  for (int x : {4, width - 8}) {
+    canvas.Fill(left + x, lidTop + 2, 4, lidHeight - 2, pal::brass1);
+    canvas.Fill(left + x + 3, lidTop + 2, 1, lidHeight - 2, pal::brass0);
+    canvas.Fill(left + x, lidTop + 2, 1, lidHeight - 2, pal::brass2);
+  }
   // The hoard inside, heaped above the rim.
   DrawCoinHeap(canvas, cx, baseY - 20, 23, 9, 41u);
   // The body: planks of oiled oak gone bronze in the lamplight, gold bands and the lock.
@@ -281,6 +303,11 @@ void DrawChest(Canvas& canvas, int cx, int baseY) {
         {"oooooooo", "oHGGGGBo", "oGGooGBo", "oGGooGBo", "oGGGoGBo", "oBBBBBbo", "oooooooo"},
         {{'o', pal::ink}, {'H', pal::brass3}, {'G', pal::brass2}, {'B', pal::brass1},
          {'b', pal::brass0}});
+  // The hinge's knuckles at the rim's back corners, where the lid turns.
+  for (int x : {left - 2, left + width - 2})
+    Stamp(canvas, x, baseY - 23, {".oo.", "oHGo", "oGBo", "oBbo"},
+          {{'o', pal::ink}, {'H', pal::brass3}, {'G', pal::brass2}, {'B', pal::brass1},
+           {'b', pal::brass0}});
 }
 
 void DrawPanel(Canvas& canvas, int x, int y, int width, int height) {

@@ -16,9 +16,10 @@ void SpanAround(Shape& shape, int y, double centre, int half);
 // Dressed stone blocks in running bond, one-pixel mortar between them.
 void DrawStoneWall(Canvas& canvas, int x, int y, int width, int height, int blockWidth,
                    int blockHeight, const Material& stone, uint32_t seed);
-// Torchlight on stone, falling off by the palette's steps: stone colours within radius lift
-// by one step, within six tenths of it by two, within three tenths by three. Other colours
-// stay as they are.
+// Torchlight on stone, warm and falling off by the palette's steps: stone colours within
+// radius lift by one step towards the ember and the flame, within about two thirds of it by
+// two, within two fifths by three, and nearest the flame by four. Other colours stay as
+// they are.
 void LightAround(Canvas& canvas, int cx, int cy, int radius);
 // A torch in a brass sconce centred on x: the bowl at rows y - 2 to y + 2, the flame above
 // it and the bracket below.

@@ -19,7 +19,7 @@ constexpr float kEffectLoudness = -16.0f;
 // The game lets the skull go and it strikes its first peg six of its frames later.
 constexpr float kFirstStrike = 0.1f;
 // How far the opening, the drop and that strike together, may stand over a single effect.
-constexpr float kOpeningOver = 0.6f;
+constexpr float kOpeningOver = 0.4f;
 
 int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
 

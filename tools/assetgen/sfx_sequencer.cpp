@@ -284,7 +284,7 @@ std::vector<Note> Beneath(const std::vector<Note>& melody, const std::vector<Cho
 }
 
 Take Render(const Song& song) {
-  Take mix(song.Frames(), true), send(song.Frames(), true);
+  Take mix(song.Frames(), true), send(song.Frames(), true), roomSend(song.Frames(), true);
   uint32_t seed = 1;
   for (const Part& part : song.parts) {
     Take take(song.Frames(), true);
@@ -299,9 +299,12 @@ Take Render(const Song& song) {
       mix.right[i] += take.right[i];
       send.left[i] += take.left[i] * part.echo;
       send.right[i] += take.right[i] * part.echo;
+      roomSend.left[i] += take.left[i] * part.room;
+      roomSend.right[i] += take.right[i] * part.room;
     }
   }
   AddEcho(song, send, mix);
+  AddRoom(song.room, roomSend, mix);
   ApplyLevels(song, mix);
   Master(mix, song.loudness, song.truePeakDb);
   return mix;

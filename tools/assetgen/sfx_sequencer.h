@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sfx_room.h"
 #include "sfx_synth.h"
 
 namespace sfx {
@@ -27,6 +28,7 @@ struct Part {
   std::vector<Note> notes;
   float gate = 0.9f;  // share of each note's length it is held
   float echo = 0;     // share sent to the song's echo
+  float room = 0;     // share sent to the song's room
 };
 
 struct Echo {
@@ -47,6 +49,7 @@ struct Song {
   int stepsPerBar = 16;
   int bars = 8;
   Echo echo;
+  Room room;
   float loudness = -16;      // LUFS, integrated over the loop
   float truePeakDb = -2.5f;  // its highest peak, leaving Vorbis room to overshoot under -1 dBTP
   std::vector<Part> parts;
@@ -85,7 +88,7 @@ void Append(std::vector<Note>& to, const std::vector<Note>& notes);
 std::vector<Note> Beneath(const std::vector<Note>& melody, const std::vector<Chord>& chords,
                           int stepsPerBar, int stepsPerBeat, int firstStep = 0);
 
-// Plays every part into one loop of the song, echoes included, then levels and limits it.
+// Plays every part into one loop of the song, echoes and room included, then levels and limits it.
 Take Render(const Song& song);
 
 // Removes any offset, sets the loop's integrated loudness (LUFS) and holds every peak,

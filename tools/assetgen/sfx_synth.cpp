@@ -148,6 +148,9 @@ void Play(const Voice& voice, float pitch, float velocity, int startFrame, int g
       case Wave::Triangle:
         wave[i] += 1.0f - 4.0f * std::fabs(phase - 0.5f);
         break;
+      case Wave::Sine:
+        wave[i] += std::sin(kTwoPi * phase);
+        break;
       case Wave::Noise:
       default:
         wave[i] += held;
@@ -178,6 +181,7 @@ void Play(const Voice& voice, float pitch, float velocity, int startFrame, int g
         }
         if (next >= 1.0f) AddCorner(wave, Corner::turn, inside + (1.0f - phase) / step, 8.0f * step);
         break;
+      case Wave::Sine:
       case Wave::Noise:
       default:
         break;

@@ -1,4 +1,4 @@
-// The generator's voices: pulse, triangle and noise, each shaped by an envelope and played
+// The generator's voices: pulse, triangle, sine and noise, each shaped by an envelope and played
 // note by note into a stereo take.
 #pragma once
 
@@ -18,7 +18,8 @@ struct Take {
   std::vector<float> left, right;
 };
 
-enum class Wave : uint8_t { Pulse, Triangle, Noise };
+// A sine holds no harmonics at all: the round, breathy tone of a flute or a struck glass.
+enum class Wave : uint8_t { Pulse, Triangle, Noise, Sine };
 
 struct Envelope {
   float attack = 0.005f;  // seconds from silence to full

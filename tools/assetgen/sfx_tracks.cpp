@@ -10,12 +10,14 @@ Envelope Shape(float attack, float decay, float sustain, float release) {
   return {attack, decay, sustain, release};
 }
 
-Part Layer(const Voice& voice, std::vector<Note> notes, float gate = 0.9f, float echo = 0) {
+Part Layer(const Voice& voice, std::vector<Note> notes, float gate = 0.9f, float echo = 0,
+           float room = 0) {
   Part part;
   part.voice = voice;
   part.notes = std::move(notes);
   part.gate = gate;
   part.echo = echo;
+  part.room = room;
   return part;
 }
 
@@ -95,10 +97,12 @@ Song TitleSong() {
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
-  song.echo = {3, 0.42f, 4500};
-  // A rises out of the dark, B falls back and climbs again, A again swells and sinks away
-  // into the loop's return.
-  song.levels = {{0, -4}, {7.75f, 0}, {8, -5}, {15.75f, -1}, {16, 0}, {22, 2}};
+  song.echo = {3, 0.3f, 3500};
+  song.room = {1.8f, 2400, 1.2f, 0.018f};
+  // A rises out of the dark, B falls back and climbs again, A again swells and sinks back
+  // to where the loop began, so that its return is not heard as a step.
+  song.levels = {{0, -2}, {7.75f, 0.5f}, {8, -3.5f}, {15.75f, 0}, {16, -0.5f}, {21, 1.5f},
+                 {23, -1.5f}};
   const int bar = song.stepsPerBar;
 
   //                Dm                        Bb                    Gm
@@ -155,10 +159,10 @@ Song TitleSong() {
   lead.vibrato = 0.18f;
   lead.vibratoRate = 4.6f;
   lead.vibratoDelay = 0.3f;
-  lead.lowpass = 9000;
-  lead.gain = 0.32f;
-  lead.pan = 0.1f;
-  song.parts.push_back(Layer(lead, Phrased(tune, 4, 0.85f), 0.92f, 0.35f));
+  lead.lowpass = 0;
+  lead.gain = 0.3f;
+  lead.pan = 0.12f;
+  song.parts.push_back(Layer(lead, Phrased(tune, 4, 0.85f), 0.92f, 0.3f, 0.35f));
 
   // The second voice only when A comes back.
   Voice counter;
@@ -167,37 +171,55 @@ Song TitleSong() {
   counter.vibrato = 0.12f;
   counter.vibratoRate = 4.1f;
   counter.gain = 0.2f;
-  counter.pan = -0.3f;
+  counter.pan = -0.55f;
   song.parts.push_back(
-      Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
+      Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.2f, 0.5f));
 
-  Voice arp;
-  arp.wave = Wave::Pulse;
-  arp.duty = 0.125f;
-  arp.envelope = Shape(0.004f, 0.22f, 0.25f, 0.25f);
-  arp.lowpass = 8000;
-  arp.gain = 0.15f;
-  arp.pan = -0.35f;
-  std::vector<Note> arpeggios = Arpeggio(Chords(spreadA), "0123 4321 0123 5432");
-  Append(arpeggios, Arpeggio(Chords(spreadB), "0.2. 4.3. 1.3. 5.4.", 8 * bar));
-  Append(arpeggios, Arpeggio(Chords(spreadA), "0123 4321 0123 5432", 16 * bar));
-  for (Note& note : arpeggios) note.pitch += 12;  // high over the lead's low notes, like a bell
-  song.parts.push_back(Layer(arp, Phrased(arpeggios, 4, 0.8f), 0.8f, 0.3f));
+  // Glass bells struck now and then, high over the lead's low notes, left to ring.
+  Voice glass;
+  glass.wave = Wave::Sine;
+  glass.envelope = Shape(0.002f, 0.9f, 0.0f, 0.9f);
+  glass.gain = 0.2f;
+  glass.pan = -0.6f;
+  std::vector<Note> chimes = Arpeggio(Chords(spreadA), "0..2..4.....3...");
+  Append(chimes, Arpeggio(Chords(spreadB), "0.......2...4...", 8 * bar));
+  Append(chimes, Arpeggio(Chords(spreadA), "0..2..4.3..1..5.", 16 * bar));
+  for (Note& note : chimes) note.pitch += 12;
+  song.parts.push_back(Layer(glass, Phrased(chimes, 4, 0.8f), 0.8f, 0.35f, 0.6f));
+  // Their shimmer, a pulse an octave over them, heard only as the bells' edge.
+  Voice edge = glass;
+  edge.wave = Wave::Pulse;
+  edge.duty = 0.125f;
+  edge.envelope = Shape(0.001f, 0.12f, 0.0f, 0.2f);
+  edge.lowpass = 15000;
+  edge.gain = 0.09f;
+  edge.pan = 0.5f;
+  std::vector<Note> edges = chimes;
+  for (Note& note : edges) note.pitch += 12;
+  song.parts.push_back(Layer(edge, Phrased(edges, 4, 0.8f), 0.5f, 0.2f, 0.6f));
 
   Voice pad;
   pad.wave = Wave::Pulse;
   pad.duty = 0.25f;
   pad.envelope = Shape(0.9f, 1.5f, 0.8f, 1.1f);
-  pad.lowpass = 6000;
+  pad.lowpass = 5000;
   pad.vibrato = 0.06f;
   pad.vibratoRate = 0.7f;
   pad.vibratoDelay = 0;
-  pad.gain = 0.05f;
-  pad.pan = 0.3f;
-  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f, 0.2f));
+  pad.gain = 0.045f;
+  pad.pan = 0.6f;
+  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f, 0.1f, 0.6f));
+  // The same chords bowed on the other side, slower to swell and wavering apart.
+  Voice bowed = pad;
+  bowed.wave = Wave::Triangle;
+  bowed.envelope = Shape(1.4f, 2.0f, 0.8f, 1.3f);
+  bowed.vibratoRate = 0.45f;
+  bowed.gain = 0.07f;
+  bowed.pan = -0.65f;
+  song.parts.push_back(Layer(bowed, Held(pads, bar), 1.0f, 0.1f, 0.6f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.12f), bass, 0.95f));
-  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.1f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.12f), bass, 0.95f, 0, 0.15f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.1f), bass, 0.95f, 0, 0.15f));
 
   // A: a slow heartbeat; B: lighter, the low drum only every other bar; A again: fuller,
   // with a roll into each half.
@@ -205,15 +227,17 @@ Song TitleSong() {
                            Repeat("X...............x.......o.......", 4) +
                            Repeat("X.....x...o.x...", 3) + "X.....x...xoxoxo" +
                            Repeat("X.....x...o.x...", 3) + "X.....x.o.x.XoXo";
-  song.parts.push_back(Layer(LowDrum(0.4f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f));
-  song.parts.push_back(Layer(DrumSkin(0.45f), Beat(drum, 127), 0.3f));
+  song.parts.push_back(Layer(LowDrum(0.4f), Beat(drum, ParsePitch("E2")), 0.3f, 0.1f, 0.3f));
+  song.parts.push_back(Layer(DrumSkin(0.4f), Beat(drum, 127), 0.3f, 0, 0.3f));
   const std::string clacks = Repeat("........x.......", 7) + "........x..o...." +
                              Repeat("....x.......x...", 8) +
                              Repeat("........x.....o.", 7) + "........x..o.ooo";
-  song.parts.push_back(Layer(BoneClack(0.45f, 0.25f), Beat(clacks, ParsePitch("D6")), 0.2f, 0.45f));
-  const std::string shaker = Repeat("..o...o...o...o.", 8) + Repeat("......o.......o.", 8) +
-                             Repeat("..o.o.o...o.o.o.", 8);
-  song.parts.push_back(Layer(Shaker(0.5f, -0.2f), Beat(shaker, 127), 0.2f));
+  song.parts.push_back(
+      Layer(BoneClack(0.45f, 0.45f), Beat(clacks, ParsePitch("D6")), 0.2f, 0.45f, 0.5f));
+  // A rattle of dry bones now and then, never a steady pulse.
+  const std::string rattle = Repeat("..............o.", 8) + Repeat("................", 8) +
+                             Repeat("......o.......o.", 7) + "......o...o.o.o.";
+  song.parts.push_back(Layer(Shaker(0.45f, -0.5f), Beat(rattle, 127), 0.2f, 0, 0.5f));
   return song;
 }
 
@@ -226,11 +250,14 @@ Song TavernSong() {
   song.stepsPerBeat = 3;
   song.stepsPerBar = 6;
   song.bars = 64;
-  song.echo = {1.5f, 0.22f, 6000};
-  // The band warms up through A and B; C drops back to half its strength and builds again
-  // into the return, the fullest of all, which falls back into the loop's start.
-  song.levels = {{0, -4}, {15.75f, -1}, {16, -3}, {31.75f, 0}, {32, -6}, {47, -2}, {48, 0},
-                 {60, 1.5f}, {63, 1.5f}};
+  song.echo = {1.5f, 0.18f, 5000};
+  song.room = {1.3f, 3200, 1.0f, 0.012f};
+  // The band warms up through A and B; C drops back and builds again into the return, the
+  // fullest of all, which settles back to the loop's start: the game may be played for
+  // many turns of it, and its return must not be heard as a step.
+  // The first eight bars play without the tambourine, a little louder for it.
+  song.levels = {{0, 0.6f}, {7.75f, 0.6f}, {8, -0.4f}, {15.75f, 0.5f}, {16, -1.5f},
+                 {31.75f, 0.5f}, {32, -4.5f}, {47, -1.5f}, {48, 0}, {60, 1}, {63, 0.3f}};
   const int bar = song.stepsPerBar;
 
   const std::string aOpening =
@@ -315,17 +342,17 @@ Song TavernSong() {
   fiddle.vibrato = 0.12f;
   fiddle.vibratoRate = 6;
   fiddle.vibratoDelay = 0.15f;
-  fiddle.lowpass = 10000;
+  fiddle.lowpass = 0;
   fiddle.gain = 0.3f;
-  fiddle.pan = 0.12f;
-  song.parts.push_back(Layer(fiddle, Phrased(tune, 3, 0.8f), 0.85f, 0.12f));
+  fiddle.pan = 0.25f;
+  song.parts.push_back(Layer(fiddle, Phrased(tune, 3, 0.8f), 0.85f, 0.1f, 0.4f));
 
   Voice second = fiddle;
   second.duty = 0.25f;
   second.lowpass = 7000;
   second.gain = 0.15f;
-  second.pan = -0.4f;
-  song.parts.push_back(Layer(second, harmony, 0.8f, 0.1f));
+  second.pan = -0.7f;
+  song.parts.push_back(Layer(second, harmony, 0.8f, 0.1f, 0.5f));
 
   Voice lute;
   lute.wave = Wave::Pulse;
@@ -333,7 +360,7 @@ Song TavernSong() {
   lute.envelope = Shape(0.002f, 0.09f, 0.0f, 0.08f);
   lute.lowpass = 7000;
   lute.gain = 0.17f;
-  lute.pan = -0.25f;
+  lute.pan = -0.7f;
   // The lute's stroke changes with each eight bars, and C has two of its own.
   const char* const stroke[] = {"..x..x", "x.xx..", "..x..x", "x..x.x",
                                 "x..o..", "x..o..", "x.xo.x", ".ox.ox"};
@@ -342,20 +369,20 @@ Song TavernSong() {
     const std::vector<Chord> eight(chords.begin() + 8 * section, chords.begin() + 8 * section + 8);
     Append(strokes, Strum(eight, stroke[section], 8 * section * bar));
   }
-  song.parts.push_back(Layer(lute, strokes, 0.6f));
+  song.parts.push_back(Layer(lute, strokes, 0.6f, 0, 0.5f));
 
   Voice harp;
   harp.wave = Wave::Triangle;
   harp.envelope = Shape(0.002f, 0.12f, 0.0f, 0.15f);
   harp.gain = 0.17f;
-  harp.pan = 0.45f;
+  harp.pan = 0.75f;
   std::vector<Note> harpNotes = Arpeggio(Chords(bChords), "345654", 16 * bar);
   Append(harpNotes, Arpeggio(Chords(bChords), "5.3.1.", 24 * bar));
   Append(harpNotes, Arpeggio(Chords(cChords + " / " + cTurn), "0.2.4.", 32 * bar));
-  song.parts.push_back(Layer(harp, harpNotes, 0.9f, 0.25f));
+  song.parts.push_back(Layer(harp, harpNotes, 0.9f, 0.2f, 0.45f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.14f), bass, 0.7f));
-  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.09f), bass, 0.7f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.14f), bass, 0.7f, 0, 0.1f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.09f), bass, 0.7f, 0, 0.1f));
 
   // A and B: the jig's own stamp; C: half time, a knock on the off beat; the return: fuller,
   // with rolls.
@@ -365,12 +392,16 @@ Song TavernSong() {
                            Repeat("X.oX..X.oXo.", 3) + "X.oX.oX.XoXo" +  // B again
                            Repeat(Repeat("X.....", 3) + "X..o..", 4) +   // C
                            Repeat("XooX.o", 7) + "XoXoXo" + Repeat("X.oXoo", 7) + "X.oXXX";
-  song.parts.push_back(Layer(LowDrum(0.25f), Beat(drum, ParsePitch("G2")), 0.25f));
-  song.parts.push_back(Layer(DrumSkin(0.5f), Beat(drum, 127), 0.25f));
+  song.parts.push_back(Layer(LowDrum(0.25f), Beat(drum, ParsePitch("G2")), 0.25f, 0, 0.2f));
+  song.parts.push_back(Layer(DrumSkin(0.5f), Beat(drum, 127), 0.25f, 0, 0.25f));
   const std::string knocks = Repeat("......", 32) + Repeat("...x..", 15) + "...xoo" + Repeat("......", 16);
-  song.parts.push_back(Layer(BoneClack(0.4f, -0.3f), Beat(knocks, ParsePitch("A5")), 0.2f, 0.3f));
-  const std::string shaker = Repeat(".ox.ox", 32) + Repeat("..o..o", 16) + Repeat("oxxoxx", 16);
-  song.parts.push_back(Layer(Shaker(1.0f, 0.3f), Beat(shaker, 127), 0.35f));
+  song.parts.push_back(
+      Layer(BoneClack(0.4f, -0.45f), Beat(knocks, ParsePitch("A5")), 0.2f, 0.3f, 0.4f));
+  // A tambourine: silent the first time through A, on the beat's last eighth the second,
+  // shaken through B, resting in C, ringing on every beat coming home.
+  const std::string shaker = Repeat("......", 8) + Repeat("..x..x", 8) + Repeat(".ox.ox", 16) +
+                             Repeat("......", 16) + Repeat("x.ox.o", 15) + "x.oxxx";
+  song.parts.push_back(Layer(Shaker(0.9f, 0.5f), Beat(shaker, 127), 0.35f, 0, 0.3f));
   return song;
 }
 
@@ -382,9 +413,11 @@ Song EndSong() {
   song.stepsPerBeat = 4;
   song.stepsPerBar = 16;
   song.bars = 24;
-  song.echo = {6, 0.35f, 4500};
-  // A grows, B settles back and lifts, A again opens out and fades into the loop's start.
-  song.levels = {{0, -3}, {7.75f, 0}, {8, -4}, {15.75f, -1}, {16, -1}, {21, 1.5f}, {23, 1.5f}};
+  song.echo = {6, 0.3f, 4000};
+  song.room = {2.0f, 2800, 1.3f, 0.02f};
+  // A grows, B settles back and lifts, A again opens out and settles to the loop's start.
+  song.levels = {{0, -2}, {7.75f, 0.5f}, {8, -3}, {15.75f, -0.5f}, {16, -1}, {21, 1.5f},
+                 {23, -1.5f}};
   const int bar = song.stepsPerBar;
 
   //                F                 Am                Bb
@@ -427,63 +460,81 @@ Song EndSong() {
       "D3 F3 A3 / D3 G3 Bb3 / D3 F3 Bb3 / E3 G3 Bb3";
   const auto pads = Chords(padsA + " / " + padsB + " / " + padsA);
 
+  // The flute: a round tone with a little of a triangle's edge, and the breath across its
+  // mouth at each note's start, well over everything else.
   Voice flute;
-  flute.wave = Wave::Triangle;
+  flute.wave = Wave::Sine;
   flute.envelope = Shape(0.05f, 0.6f, 0.75f, 0.45f);
   flute.vibrato = 0.2f;
   flute.vibratoRate = 4.8f;
   flute.vibratoDelay = 0.35f;
-  flute.gain = 0.14f;
-  flute.pan = 0.1f;
-  song.parts.push_back(Layer(flute, Phrased(tune, 4, 0.85f), 0.93f, 0.3f));
+  flute.gain = 0.28f;
+  flute.pan = 0.2f;
+  // Written an octave low, played in the flute's clear upper register.
+  std::vector<Note> high = Phrased(tune, 4, 0.85f);
+  for (Note& note : high) note.pitch += 12;
+  song.parts.push_back(Layer(flute, high, 0.93f, 0.25f, 0.5f));
 
-  Voice breath = flute;
-  breath.wave = Wave::Pulse;
-  breath.duty = 0.125f;
-  breath.lowpass = 8000;
-  breath.gain = 0.24f;
-  song.parts.push_back(Layer(breath, tune, 0.93f, 0.3f));
+  Voice edge = flute;
+  edge.wave = Wave::Pulse;
+  edge.duty = 0.125f;
+  edge.lowpass = 0;
+  edge.gain = 0.15f;
+  edge.pan = -0.2f;
+  song.parts.push_back(Layer(edge, high, 0.93f, 0.25f, 0.35f));
+
+  Voice breath;
+  breath.wave = Wave::Noise;
+  breath.envelope = Shape(0.004f, 0.045f, 0.0f, 0.05f);
+  breath.highpass = 6000;
+  breath.lowpass = 14000;
+  breath.gain = 0.45f;
+  breath.pan = 0.3f;
+  std::vector<Note> breaths = Phrased(tune, 4, 0.85f);
+  for (Note& note : breaths) note.pitch = 127;  // a noise's pitch is how fast it changes
+  song.parts.push_back(Layer(breath, breaths, 0.93f, 0, 0.3f));
 
   Voice harp;
   harp.wave = Wave::Pulse;
-  harp.duty = 0.15f;
+  harp.duty = 0.125f;
   harp.envelope = Shape(0.002f, 0.28f, 0.0f, 0.3f);
-  harp.lowpass = 6000;
+  harp.lowpass = 0;
   harp.gain = 0.15f;
-  harp.pan = -0.35f;
+  harp.pan = -0.65f;
   std::vector<Note> harpNotes = Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.");
   Append(harpNotes, Arpeggio(Chords(harpB), "0...2.1.4...3.2.", 8 * bar));
   Append(harpNotes, Arpeggio(Chords(harpA), "0.1.2.3.4.3.2.1.", 16 * bar));
   for (Note& note : harpNotes) note.pitch += 12;  // above the flute's low notes, clear of the bass
-  song.parts.push_back(Layer(harp, Phrased(harpNotes, 4, 0.8f), 1.0f, 0.25f));
+  song.parts.push_back(Layer(harp, Phrased(harpNotes, 4, 0.8f), 1.0f, 0.2f, 0.5f));
 
   Voice counter;
   counter.wave = Wave::Triangle;
   counter.envelope = Shape(0.05f, 0.6f, 0.7f, 0.4f);
-  counter.gain = 0.12f;
-  counter.pan = -0.35f;
-  song.parts.push_back(Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.3f));
+  counter.gain = 0.11f;
+  counter.pan = 0.6f;
+  song.parts.push_back(
+      Layer(counter, Beneath(again, Chords(padsA), bar, 4, 16 * bar), 0.9f, 0.2f, 0.5f));
 
   Voice pad;
   pad.wave = Wave::Triangle;
   pad.envelope = Shape(1.0f, 2.0f, 0.8f, 1.4f);
   pad.gain = 0.04f;
-  pad.pan = 0.3f;
-  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f));
+  pad.pan = 0.65f;
+  song.parts.push_back(Layer(pad, Held(pads, bar), 1.0f, 0, 0.6f));
 
-  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.1f), bass, 0.95f));
-  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.08f), bass, 0.95f));
+  song.parts.push_back(Layer(Bass(Wave::Triangle, 0.1f), bass, 0.95f, 0, 0.15f));
+  song.parts.push_back(Layer(Bass(Wave::Pulse, 0.08f), bass, 0.95f, 0, 0.15f));
 
   const std::string drum = Repeat("X.......o.......", 8) + Repeat("X...............", 7) +
                            "X.......o...o.o." + Repeat("X.......o.....o.", 7) + "X.......o.o.o.o.";
-  song.parts.push_back(Layer(LowDrum(0.2f), Beat(drum, ParsePitch("F2")), 0.3f));
-  Voice brush = Shaker(0.9f, -0.15f);
+  song.parts.push_back(Layer(LowDrum(0.2f), Beat(drum, ParsePitch("F2")), 0.3f, 0, 0.3f));
+  Voice brush = Shaker(0.8f, -0.5f);
   brush.highpass = 1500;
   brush.lowpass = 5000;
   brush.envelope = Shape(0.01f, 0.08f, 0.0f, 0.08f);
   const std::string brushes = Repeat("....x.......x..o", 8) + Repeat("........x.......", 8) +
                               Repeat("..o.x...o...x.oo", 8);
-  song.parts.push_back(Layer(brush, Beat(brushes, 127), 0.3f));
+  song.parts.push_back(Layer(brush, Beat(brushes, 127), 0.3f, 0, 0.4f));
   return song;
 }
 
