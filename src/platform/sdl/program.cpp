@@ -41,6 +41,20 @@ void KeepStandardStreamsOpen() {
 #endif
 }
 
+// Docks and task bars match a window to its entry in the desktop's menu by the window's
+// class on an X server and its app id on Wayland, both the desktop entry's id (the name of
+// org.varnhold.quendrel.desktop); SDL takes them from these, or else from the program file's
+// name. One the player has set stays.
+void NameWindowsAfterTheMenuEntry() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static constexpr char appId[] = "org.varnhold.quendrel";
+  if (!std::getenv("SDL_VIDEO_WAYLAND_WMCLASS") && !std::getenv("SDL_VIDEO_X11_WMCLASS")) {
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId, 1);
+  }
+  setenv("SDL_VIDEO_X11_WMCLASS", appId, 0);
+#endif
+}
+
 void EnterProgramFolder() {
   char* base = SDL_GetBasePath();
   if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
@@ -206,6 +220,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  NameWindowsAfterTheMenuEntry();
   sdl::PrepareWindowSystem();
 #if !defined(__EMSCRIPTEN__)
   // The music's decoders would slow SDL's start and the window's opening, which the player
@@ -229,7 +244,9 @@ std::string ProgramFolder() {
 
 void SetAppTitle(const std::string& title) {
   appTitle = title;
-  if (sdl::display.window) SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
+  if (!sdl::display.window) return;
+  SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
+  sdl::IdentifyWindow(sdl::display.window, appTitle);
 }
 
 // The SDL renderer is the only driver, and no display flag changes what it does.

@@ -13,9 +13,11 @@ const WindowSystem x11System{
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
     .desktopScale = x11::DesktopScale,
+    .newWindowFrame = x11::NewWindowFrame,
     .monitors = x11::Monitors,
     .windowPlace = x11::WindowPlace,
     .keysDown = x11::KeysDown,
+    .identify = x11::Identify,
     .whyUnreachable = x11::WhyUnreachable,
 };
 
