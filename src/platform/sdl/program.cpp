@@ -197,8 +197,16 @@ bool StartVideo() {
   return BringVideoUp();
 }
 
-void LoseDisplay(const std::string& why) {
-  std::fprintf(stderr, "quendrel: lost the display: %s\n", why.c_str());
+void LoseDisplay(const std::string& why) { LoseDisplay(why.c_str()); }
+
+void LoseDisplay(const char* why) {
+  std::fprintf(stderr, "quendrel: lost the display: %s\n", why);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void EndWithLine(const char* line) {
+  std::fputs(line, stderr);
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -207,6 +215,7 @@ void LoseDisplay(const std::string& why) {
 
 
 void StartPlatform(int, char**) {
+  sdl::ShowAskedErrorBox();
   KeepStandardStreamsOpen();
 #if defined(SIGPIPE)
   // A reader of standard error that has gone away costs the game its messages, not its

@@ -7,6 +7,7 @@ namespace sdl {
 extern const WindowSystem x11System;
 const WindowSystem x11System{
     .driver = "x11",
+    .beforeVideo = x11::BeforeVideo,
     .startsOffMainThread = true,
     .watchConnection = x11::WatchConnection,
     .hasNews = x11::HasNews,

@@ -31,6 +31,7 @@ Function XlibFunction(const char* name) {
 namespace x11 {
 
 // connection.cpp
+void BeforeVideo(const std::string& asked);
 void WatchConnection();
 bool HasNews(SDL_Window* window);
 void AwaitNews(SDL_Window* window, int waitMs);
