@@ -285,6 +285,7 @@ void PresentFrame(int) {
   sdl::TendAudio();
   if (!display.window) return;
   PresentScheduled();
+  sdl::TendControllers();
   sdl::ApplyWindowStyle();
   sdl::ApplyPendingPointer();
   // The music's decoders, held back while the window opened, start with the first frame
