@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace {
@@ -55,9 +57,26 @@ void NameWindowsAfterTheMenuEntry() {
 #endif
 }
 
+// SDL says why it cannot tell the program's folder only at times: on Linux it reads the link
+// /proc/self/exe, which the system cannot give for a path longer than it allows.
+std::string WhyNoProgramFolder() {
+  if (const char* why = SDL_GetError(); why && *why) return why;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  char first = 0;
+  if (readlink("/proc/self/exe", &first, 1) < 0) {
+    if (errno == ENAMETOOLONG) {
+      return "the path to it is longer than the system allows (" + std::to_string(PATH_MAX) + " bytes)";
+    }
+    return std::strerror(errno);
+  }
+#endif
+  return "the system does not tell where the program is";
+}
+
 void EnterProgramFolder() {
+  SDL_ClearError();
   char* base = SDL_GetBasePath();
-  if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
+  if (!base) StopWithError("cannot find the program's folder: " + WhyNoProgramFolder());
   std::string folder = base;
   SDL_free(base);
   // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
