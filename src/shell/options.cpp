@@ -26,6 +26,7 @@ constexpr const char* usage =
     "  Esc          in fullscreen: back to the window; on the title: quit;\n"
     "               on the board: the results; on the results: a new game\n"
     "  F1           crisp or smoothed pictures\n"
+    "  M            sound off or on\n"
     "  F11, Alt+Enter  in the window: fullscreen; in fullscreen: back to the window\n"
     "\n"
     "A game controller plays as the keys: A and Start are Space, B and Back are Esc,\n"

@@ -23,7 +23,7 @@ run() {
 run --help
 [ "$status" -eq 0 ] || e2e_fail "--help ended with status $status: $(cat "$err")"
 [ ! -s "$err" ] || e2e_fail "--help wrote to standard error: $(cat "$err")"
-for words in "Usage: quendrel" "takes no arguments" "Space" "Enter" "Left, Right" "Esc" "F1" \
+for words in "Usage: quendrel" "takes no arguments" "Space" "Enter" "Left, Right" "Esc" "F1" "M            sound" \
   "gfx/" "sfx/" "$bin/"; do
   grep -qF -- "$words" "$out" || e2e_fail "--help does not say '$words': $(cat "$out")"
 done
