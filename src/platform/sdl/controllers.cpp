@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -80,14 +80,21 @@ void PlugInThoseKnown() {
 
 // Mappings the player keeps beside the program, for a controller SDL does not know, in the
 // format of SDL's own (each line for its platform: "platform:Linux," or "platform:Windows,").
-// SDL's own reading of such a file holds the game until every line is in, and takes time that
-// grows with the square of their number (each line is looked up among all before it): the file
-// is read once the first frame is on the screen, at most its first MiB (a community file of
-// every known controller is a tenth of that), and its lines are handed to SDL a few at a time
-// between frames, each controller's last line only.
-constexpr std::uintmax_t mappingsRead = 1 << 20;
+// SDL's own reading of such a file holds the game until every line is in, for a time that
+// grows with the square of their number: the file is read once the first frame is on the
+// screen, at most its first MiB (a community file of every known controller, some 2,000
+// lines, fits in it), and its lines are handed to SDL a few at a time between frames, each
+// controller's last line only.
+constexpr size_t mappingsRead = 1 << 20;
 // SDL's time for the lines of one frame.
 constexpr int64_t mappingsBudgetNs = 2'000'000;
+
+// A page has no folder beside it that a player could put the file in.
+#if defined(__EMSCRIPTEN__)
+constexpr bool filesBesideProgram = false;
+#else
+constexpr bool filesBesideProgram = true;
+#endif
 
 struct Mappings {
   bool started = false;
@@ -165,12 +172,18 @@ void ReadMappingsBesideProgram() {
   const auto status = std::filesystem::status(path, error);
   if (error) return CannotRead(path, error.message());
   if (!std::filesystem::is_regular_file(status)) return CannotRead(path, "not a file");
-  std::ifstream file(path, std::ios::binary);
+#if defined(_WIN32)
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
   if (!file) return CannotRead(path, std::generic_category().message(errno));
   std::string text(mappingsRead + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file.bad()) return CannotRead(path, std::generic_category().message(errno));
-  text.resize(static_cast<size_t>(file.gcount()));
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  const bool failed = std::ferror(file) != 0;
+  const int why = errno;
+  std::fclose(file);
+  if (failed) return CannotRead(path, std::generic_category().message(why));
   if (text.size() > mappingsRead) {
     // The line the first MiB ends in is left out whole.
     text.resize(mappingsRead);
@@ -201,7 +214,7 @@ void TendControllers() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   if (!mappings.started) {
     mappings.started = true;
-    ReadMappingsBesideProgram();
+    if (filesBesideProgram) ReadMappingsBesideProgram();
   }
   if (mappings.added == mappings.lines.size()) return;
   const int64_t until = NowNs() + mappingsBudgetNs;
