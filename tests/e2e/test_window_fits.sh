@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A high-DPI desktop on a small monitor: the window takes the largest scale in halves, no more
-# than the desktop asks for, at which it fits the monitor's work area with the window
-# manager's frame round it (openbox's: 2 x 21 pixels), and its frame lies on the screen,
-# centred. At 192 dpi on a 1024 x 768 screen that is 1.5 (960 x 720), not 2 (1280 x 960 with
-# its title bar and close box off the screen); at 768 dpi the same; at 144 dpi on a
-# 1366 x 768 laptop 1.5, or 1 where a panel leaves the window too little of the screen.
+# than the desktop asks for, at which it lies within the monitor's work area with the window
+# manager's frame round it, centred as the game centres it; its frame is on the screen. At
+# 192 dpi on a 1024 x 768 screen that is 1 (640 x 480), not 2 (1280 x 960 with its title bar
+# and close box off the screen), and at 768 dpi the same; at 192 dpi on 1280 x 800 and at
+# 144 dpi on 1440 x 900 it is 1.5 (960 x 720), or 1 where a panel leaves too little.
 # Usage: test_window_fits.sh BIN (the game folder: quendrel, gfx/, sfx/)
 source "$(dirname "$0")/lib.sh"
 
@@ -50,9 +50,11 @@ check() {
     e2e_fail "$screen at $dpi dpi, a panel of $panel_height: the client area is $cw x $ch, not $want_w x $want_h"
   local left right top bottom
   IFS=', ' read -r left right top bottom < <(xprop -id "$window" -notype _NET_FRAME_EXTENTS | cut -d= -f2)
-  local corner want_corner="$((screen_w / 2 - want_w / 2)) $((screen_h / 2 - want_h / 2))"
-  at_corner() { corner=$(outer_corner "$window"); [ "$corner" = "$want_corner" ]; }
-  e2e_wait_for 5 at_corner || e2e_fail "$screen at $dpi dpi: the frame's corner is at $corner, not $want_corner"
+  # Centred in the desktop's units: within a pixel of the middle in the screen's.
+  local corner want_x=$((screen_w / 2 - want_w / 2)) want_y=$((screen_h / 2 - want_h / 2))
+  near() { [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
+  at_corner() { corner=$(outer_corner "$window"); near "${corner% *}" "$want_x" && near "${corner#* }" "$want_y"; }
+  e2e_wait_for 5 at_corner || e2e_fail "$screen at $dpi dpi: the frame's corner is at $corner, not $want_x $want_y"
   local x=${corner% *} y=${corner#* }
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + left + cw + right)) -le "$screen_w" ] &&
     [ $((y + top + ch + bottom)) -le "$((screen_h - panel_height))" ] ||
@@ -66,7 +68,8 @@ check() {
   e2e_stop_since "$first"
 }
 
-check 1024x768 192 0 960 720
-check 1024x768 768 0 960 720
-check 1366x768 144 0 960 720
-check 1366x768 144 40 640 480
+check 1024x768 192 0 640 480
+check 1024x768 768 0 640 480
+check 1280x800 192 0 960 720
+check 1440x900 144 0 960 720
+check 1440x900 144 100 640 480

@@ -25,15 +25,16 @@ double DesktopScale();
 // on a desktop that asks for a scale, of the window manager on an X server and of Windows'
 // own measures there. Left at 0 where the system cannot say.
 void NewWindowFrame(int& width, int& height);
-// Room for a new window on the monitor it opens on, in device pixels: the monitor's work
-// area (what the desktop's panels and docks leave of it; empty: no bound) and the frame.
+// Room for a new window on the monitor it opens on, in device pixels: the monitor, its work
+// area (what the desktop's panels and docks leave of it), and the frame; an empty monitor
+// bounds nothing.
 struct WindowRoom {
-  SDL_Rect workArea{};
+  SDL_Rect monitor{}, workArea{};
   int frameWidth = 0, frameHeight = 0;
 };
 // The scale of a window of width x height desktop units (window_scale.cpp): in halves, no
-// more than the desktop asks for, the largest at which it fits the room with its frame,
-// never below 1.
+// more than the desktop asks for, the largest at which it lies within the work area with its
+// frame, centred on the monitor as the game centres it, never below 1.
 double WindowScaleFor(double desktopScale, int width, int height, const WindowRoom& room);
 // Called by OpenDisplay for each window: that scale on the monitor it opens on.
 double WindowScaleOnMonitor(int width, int height);

@@ -12,17 +12,23 @@ namespace sdl {
 // Every picture of the game is drawn at twice its size: at a scale in halves each of its
 // pixels is a whole number of device pixels. The largest half no more than the desktop asks
 // for (144 dpi, 1.5, gets 1.5; 120 dpi, 1.25, gets 1; 192 dpi, 2, gets 2), the largest at
-// which the window with its frame fits the room, never below 1: a window larger than its
-// monitor would put its title bar and close box off the screen.
+// which the window with its frame lies within the work area where it opens, never below 1: a
+// window larger than its monitor would put its title bar and close box off the screen.
 double WindowScaleFor(double desktopScale, int width, int height, const WindowRoom& room) {
   if (!(desktopScale > 1.0)) return 1.0;
   double scale = std::min(std::floor(desktopScale * 2.0) / 2.0, 8.0);
-  const bool bounded = room.workArea.w > 0 && room.workArea.h > 0;
+  const SDL_Rect& monitor = room.monitor;
+  const SDL_Rect& area = room.workArea;
+  const bool bounded = monitor.w > 0 && monitor.h > 0 && area.w > 0 && area.h > 0;
+  // The frame's corner goes where the window's would go centred on the monitor without it
+  // (the game centres its window so); the frame reaches past that by its own size.
   const auto fits = [&](double s) {
-    return !bounded || (std::lround(width * s) + room.frameWidth <= room.workArea.w &&
-                        std::lround(height * s) + room.frameHeight <= room.workArea.h);
+    const int w = static_cast<int>(std::lround(width * s)), h = static_cast<int>(std::lround(height * s));
+    const int x = monitor.x + (monitor.w - w) / 2, y = monitor.y + (monitor.h - h) / 2;
+    return x >= area.x && y >= area.y && x + w + room.frameWidth <= area.x + area.w &&
+           y + h + room.frameHeight <= area.y + area.h;
   };
-  while (scale > 1.0 && !fits(scale)) scale -= 0.5;
+  while (bounded && scale > 1.0 && !fits(scale)) scale -= 0.5;
   return scale;
 }
 
@@ -31,7 +37,8 @@ double WindowScaleOnMonitor(int width, int height) {
   const double asked = DesktopScale();
   if (WindowScaleFor(asked, width, height, WindowRoom{}) <= 1.0) return 1.0;
   WindowRoom room;
-  room.workArea = WorkAreaOf(MonitorInUse(nullptr));
+  room.monitor = MonitorInUse(nullptr);
+  room.workArea = WorkAreaOf(room.monitor);
   NewWindowFrame(room.frameWidth, room.frameHeight);
   return WindowScaleFor(asked, width, height, room);
 }
