@@ -3,11 +3,11 @@
 # `make build`), the same bytes on every target.
 set(QUENDREL_HOST_BUILD "" CACHE PATH "A build of the game for the build machine, whose generator made the assets")
 set(host_generated ${QUENDREL_HOST_BUILD}/generated)
-if(NOT EXISTS ${host_generated}/icon_pixels.cpp OR NOT EXISTS ${QUENDREL_HOST_BUILD}/bin/gfx)
+if(NOT EXISTS ${host_generated}/icon_pixels.cpp OR NOT EXISTS ${host_generated}/icon_images.cpp OR NOT EXISTS ${QUENDREL_HOST_BUILD}/bin/gfx)
   message(FATAL_ERROR "QUENDREL_HOST_BUILD (${QUENDREL_HOST_BUILD}) holds no generated assets: build the game for this machine first")
 endif()
 
-add_library(quendrel_icon STATIC ${host_generated}/icon_pixels.cpp)
+add_library(quendrel_icon STATIC ${host_generated}/icon_pixels.cpp ${host_generated}/icon_images.cpp)
 target_include_directories(quendrel_icon PUBLIC ${host_generated})
 set(QUENDREL_ICON_FILE ${host_generated}/quendrel.ico)
 

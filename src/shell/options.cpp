@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 
@@ -25,6 +26,7 @@ constexpr const char* usage =
     "  Esc          in fullscreen: back to the window; on the title: quit;\n"
     "               on the board: the results; on the results: a new game\n"
     "  F1           crisp or smoothed pictures\n"
+    "  M            sound off or on\n"
     "  F11, Alt+Enter  in the window: fullscreen; in fullscreen: back to the window\n"
     "\n"
     "A game controller plays as the keys: A and Start are Space, B and Back are Esc,\n"
@@ -32,17 +34,45 @@ constexpr const char* usage =
     "mapping for can be mapped in gamecontrollerdb.txt beside the program.\n"
     "\n";
 
-// An argument as it can be shown on one line: control characters as \xHH.
+// How many bytes of `text` from `at` make one character of UTF-8 (no overlong form, no
+// surrogate, nothing past U+10FFFF); 0 where they make none.
+size_t Utf8Length(const std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  const unsigned first = byte(at);
+  if (first < 0x80) return 1;
+  const size_t length = first >= 0xc2 && first <= 0xdf ? 2 : first >= 0xe0 && first <= 0xef ? 3
+                        : first >= 0xf0 && first <= 0xf4 ? 4 : 0;
+  if (length == 0) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return 0;
+  }
+  const unsigned second = byte(at + 1);
+  if ((first == 0xe0 && second < 0xa0) || (first == 0xed && second > 0x9f) || (first == 0xf0 && second < 0x90) ||
+      (first == 0xf4 && second > 0x8f)) {
+    return 0;
+  }
+  return length;
+}
+
+// An argument as it can be shown on one line of text: control characters (the C1 ones of
+// UTF-8 too) and bytes that are not UTF-8, which a terminal would show as it likes or take
+// for commands of its own, as \xHH.
 std::string Shown(const char* argument) {
+  const std::string_view text = argument;
   std::string shown;
-  for (const char* c = argument; *c; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f || byte == '\\') {
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const size_t length = Utf8Length(text, at);
+    const bool control = byte < 0x20 || byte == 0x7f ||
+                         (byte == 0xc2 && length == 2 && static_cast<unsigned char>(text[at + 1]) < 0xa0);
+    if (length == 0 || control || byte == '\\') {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
       shown += escaped;
+      ++at;
     } else {
-      shown += *c;
+      shown.append(text.substr(at, length));
+      at += length;
     }
   }
   return shown;

@@ -23,7 +23,7 @@ run() {
 run --help
 [ "$status" -eq 0 ] || e2e_fail "--help ended with status $status: $(cat "$err")"
 [ ! -s "$err" ] || e2e_fail "--help wrote to standard error: $(cat "$err")"
-for words in "Usage: quendrel" "takes no arguments" "Space" "Enter" "Left, Right" "Esc" "F1" \
+for words in "Usage: quendrel" "takes no arguments" "Space" "Enter" "Left, Right" "Esc" "F1" "M            sound" \
   "gfx/" "sfx/" "$bin/"; do
   grep -qF -- "$words" "$out" || e2e_fail "--help does not say '$words': $(cat "$out")"
 done
@@ -35,7 +35,8 @@ run --version
 e2e_note "--version: quendrel $version, status 0"
 
 # Refused: each with the words its one line must show. A control character in an argument
-# is shown escaped, so the line stays one line.
+# is shown escaped, so the line stays one line, and so are bytes that are not UTF-8 (a
+# Latin-1 name, a cut character, a terminal's command); UTF-8 is shown as it is.
 refusals=(
   "-h|unknown option '-h'"
   "--helpme|unknown option '--helpme'"
@@ -44,11 +45,17 @@ refusals=(
   "--help --version|unexpected argument '--version'"
   "--version extra|unexpected argument 'extra'"
   $'two\nlines|unexpected argument \'two\\x0alines\''
+  $'caf\xe9|unexpected argument \'caf\\xe9\''
+  $'cut\xc3|unexpected argument \'cut\\xc3\''
+  $'\xc2\x9b2J|unexpected argument \'\\xc2\\x9b2J\''
+  $'caf\xc3\xa9|unexpected argument \'caf\xc3\xa9\''
 )
 for refusal in "${refusals[@]}"; do
   IFS='|' read -r -d '' arguments words <<<"$refusal" || true
   words=${words%$'\n'}
-  if [[ $arguments == *$'\n'* ]]; then args=("$arguments"); else read -r -a args <<<"$arguments"; fi
+  # One argument as it stands (bash's read may refuse bytes that are not UTF-8); several split
+  # at the spaces.
+  if [[ $arguments != *' '* ]]; then args=("$arguments"); else read -r -a args <<<"$arguments"; fi
   run "${args[@]}"
   [ "$status" -eq 2 ] || e2e_fail "'$arguments' ended with status $status, not 2: $(cat "$err")"
   [ ! -s "$out" ] || e2e_fail "'$arguments' wrote to standard output: $(cat "$out")"

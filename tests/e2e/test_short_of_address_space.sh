@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The game under a cap on its address space, in steps from the lowest it shows its window
-# under up to one it plays in freely: on the way it plays but can make no new thread (a
-# thread's stack is the largest thing it asks for), or runs out while it loads. The lowest
-# cap is found by probing upwards from 32 MiB; below it and a margin above, the libraries the
-# game starts may fail in their own ways (Xlib crashes when memory runs out while it
-# connects), so the caps are judged from 16 MiB above it. At each of those the game opens its
+# The game under a cap on its address space, at every step from 32 MiB, below the least it
+# shows its window under, up to one it plays in freely: on the way it plays but can make no
+# new thread (a thread's stack is the largest thing it asks for), runs out while it loads, or
+# runs out while its connection to the X server wants memory. At each cap the game opens its
 # window, plays with its sound device (SDL's dummy driver) and, asked to close, ends with
-# status 0; or it says in one line of its own why it stops, with status 1: never an abort.
+# status 0; or it says in one line of its own why it stops, with status 1: never an abort,
+# never Xlib's lines.
 # Usage: test_short_of_address_space.sh BIN (the game folder: quendrel, gfx/, sfx/)
 source "$(dirname "$0")/lib.sh"
 
@@ -41,23 +40,8 @@ end_game() {
   e2e_wait_exit "$e2e_game_pid" 10
 }
 
-lowest=
+lowest= played=0 refused=0
 for mebibytes in $(seq 32 8 512); do
-  start_capped "$mebibytes"
-  e2e_wait_for 20 settled || e2e_fail "at $mebibytes MiB the game neither showed its window nor ended"
-  shown=0
-  game_window && ! said_why && shown=1
-  end_game
-  if [ "$shown" = 1 ]; then
-    lowest=$mebibytes
-    break
-  fi
-done
-[ -n "$lowest" ] || e2e_fail "the game showed its window at none of the caps up to 512 MiB"
-e2e_note "the window shows from $lowest MiB"
-
-played=0 refused=0
-for mebibytes in $(seq $((lowest + 16)) 8 $((lowest + 400))); do
   start_capped "$mebibytes"
   e2e_wait_for 20 settled || e2e_fail "at $mebibytes MiB the game neither showed its window nor ended"
   if said_why || e2e_gone "$e2e_game_pid"; then
@@ -71,8 +55,11 @@ for mebibytes in $(seq $((lowest + 16)) 8 $((lowest + 400))); do
     end_game
     [ "$e2e_status" -eq 0 ] || { [ "$e2e_status" -eq 1 ] && said_why && own_lines; } ||
       e2e_fail "at $mebibytes MiB the game played and then ended with status $e2e_status: $(head -c 300 "$e2e_tmp/game.err")"
-    [ "$e2e_status" -ne 0 ] || played=$((played + 1))
+    if [ "$e2e_status" -eq 0 ]; then
+      played=$((played + 1))
+      [ -n "$lowest" ] || lowest=$mebibytes
+    fi
   fi
 done
-[ "$played" -gt 0 ] || e2e_fail "above $lowest MiB the game played at none of the caps"
-e2e_note "from $((lowest + 16)) MiB: played and closed with status 0 at $played caps, stopped in one line at $refused"
+[ "$played" -gt 0 ] || e2e_fail "the game played at none of the caps up to 512 MiB"
+e2e_note "from 32 MiB: played and closed with status 0 at $played caps (the first at $lowest MiB), stopped in one line at $refused"

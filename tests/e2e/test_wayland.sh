@@ -194,7 +194,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 cat >"$t/sway.conf" <<'EOF'
 output * resolution 1024x768 bg #3060c0 solid_color
-for_window [app_id="quendrel"] floating enable, border none
+for_window [app_id="org.varnhold.quendrel"] floating enable, border none
 EOF
 chmod a+r "$t/sway.conf"
 env XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
@@ -218,7 +218,7 @@ sway_title() {
 }
 e2e_wait_for 15 sway_title || e2e_fail "under sway the title is not shown (frame at ${frame_at:-?})"
 keep_step "$t/sway.png" sway-title
-swaymsg '[app_id="quendrel"] kill' >/dev/null || e2e_fail "swaymsg kill failed"
+swaymsg '[app_id="org.varnhold.quendrel"] kill' >/dev/null || e2e_fail "swaymsg kill failed"
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after the compositor asked the window to close"
 e2e_note "sway showed the title and asked the window to close: exit status 0"

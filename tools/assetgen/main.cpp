@@ -3,7 +3,8 @@
 // Draws the game's pictures into GAME_FOLDER/gfx, composes its sounds into GAME_FOLDER/sfx,
 // and writes the icon into GENERATED_FOLDER: icon-SIZE.png at each size the desktop asks
 // for, icon-192.png and icon-512.png for the web page's home screen, the window's as
-// icon.png and as icon_pixels.h and icon_pixels.cpp for the program to be built with, and
+// icon.png and as icon_pixels.h and icon_pixels.cpp for the program to be built with (with
+// every size of it in icon_images.cpp, for the window systems that take them all), and
 // quendrel.ico for the Windows program file. Every run writes the same bytes.
 #include <cstdio>
 #include <filesystem>
@@ -72,7 +73,23 @@ std::string IconHeader() {
          "#pragma once\n\n"
          "inline constexpr int gameIconSize = " + std::to_string(gameIconSize) + ";\n\n"
          "// RGBA, rows top to bottom; fully transparent around the skull.\n"
-         "extern const unsigned char gameIconPixels[gameIconSize * gameIconSize * 4];\n";
+         "extern const unsigned char gameIconPixels[gameIconSize * gameIconSize * 4];\n\n"
+         "// The icon at every size the desktop shows it, smallest first, its pixels as above\n"
+         "// (icon_images.cpp, linked in only where a window system takes them).\n"
+         "struct GameIconImage {\n"
+         "  int size;\n"
+         "  const unsigned char* pixels;\n"
+         "};\n"
+         "inline constexpr int gameIconImageCount = " + std::to_string(std::size(desktopIconSizes)) + ";\n"
+         "extern const GameIconImage gameIconImages[gameIconImageCount];\n";
+}
+
+void PutBytes(std::ostringstream& out, const std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    if (i % 16 == 0) out << "   ";
+    out << ' ' << static_cast<int>(rgba[i]) << ',';
+    if (i % 16 == 15) out << '\n';
+  }
 }
 
 std::string IconSource(const std::vector<uint8_t>& rgba) {
@@ -80,11 +97,24 @@ std::string IconSource(const std::vector<uint8_t>& rgba) {
   out << "// Drawn by tools/assetgen; rebuilt with every change to it.\n"
          "#include \"icon_pixels.h\"\n\n"
          "const unsigned char gameIconPixels[gameIconSize * gameIconSize * 4] = {\n";
-  for (size_t i = 0; i < rgba.size(); ++i) {
-    if (i % 16 == 0) out << "   ";
-    out << ' ' << static_cast<int>(rgba[i]) << ',';
-    if (i % 16 == 15) out << '\n';
+  PutBytes(out, rgba);
+  out << "};\n";
+  return out.str();
+}
+
+std::string IconImagesSource() {
+  std::ostringstream out;
+  out << "// Drawn by tools/assetgen; rebuilt with every change to it.\n"
+         "#include \"icon_pixels.h\"\n\n"
+         "namespace {\n\n";
+  for (int size : desktopIconSizes) {
+    out << "const unsigned char icon" << size << "[" << size << " * " << size << " * 4] = {\n";
+    PutBytes(out, IconRgba(DrawIcon(size)));
+    out << "};\n\n";
   }
+  out << "}  // namespace\n\n"
+         "const GameIconImage gameIconImages[gameIconImageCount] = {";
+  for (int size : desktopIconSizes) out << "{" << size << ", icon" << size << "}, ";
   out << "};\n";
   return out.str();
 }
@@ -180,6 +210,7 @@ bool WriteAll(const std::string& gameFolder, const std::string& generatedFolder,
   if (!WriteIconPng(generatedFolder + "/icon.png", icon, error) ||
       !WriteText(generatedFolder + "/icon_pixels.h", IconHeader(), error) ||
       !WriteText(generatedFolder + "/icon_pixels.cpp", IconSource(IconRgba(icon)), error) ||
+      !WriteText(generatedFolder + "/icon_images.cpp", IconImagesSource(), error) ||
       !WindowsIcon(generatedFolder, windowsIcon, error) ||
       !WriteText(generatedFolder + "/quendrel.ico", windowsIcon, error))
     return false;

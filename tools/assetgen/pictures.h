@@ -18,4 +18,6 @@ Canvas DrawDigits();  // eleven 7 x 8 cells: 0 to 9, then %
 // The game's icon, `size` pixels square, at each of iconSizes; the mask colour marks what
 // is transparent. The 64-pixel one is the window's.
 inline constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The sizes a Linux desktop installs and the X11 window carries (24 is Windows' alone).
+inline constexpr int desktopIconSizes[] = {16, 32, 48, 64, 128, 256};
 Canvas DrawIcon(int size);

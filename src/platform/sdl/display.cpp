@@ -162,13 +162,14 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   sdl::StartControllers();
   const bool fullscreen = depth != 0;
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
-  if (!fullscreen) display.scale = sdl::WindowScaleFor(sdl::DesktopScale());
+  if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
   sdl::PrepareFramebuffer();
   if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
+  sdl::IdentifyWindow(window, sdl::AppTitle());
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
@@ -284,6 +285,7 @@ void PresentFrame(int) {
   sdl::TendAudio();
   if (!display.window) return;
   PresentScheduled();
+  sdl::TendControllers();
   sdl::ApplyWindowStyle();
   sdl::ApplyPendingPointer();
   // The music's decoders, held back while the window opened, start with the first frame

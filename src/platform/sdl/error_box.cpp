@@ -5,6 +5,13 @@
 // from a child of the game's in a process group of its own, which goes whenever the game
 // goes: the box closes when the player closes it, when the game is asked to end (SIGTERM,
 // SIGINT) and when the game is killed outright.
+//
+// The child runs the game's program afresh, for the box alone (the message in
+// QUENDREL_ERROR_BOX): a child that only forked would show the box through the game's own
+// connection to the window system, and SDL's box writes on it (it raises the game's window,
+// it shows the pointer again), which Xlib in the game then reads as answers to questions it
+// never asked, and takes for a broken connection. The fresh run makes a connection of its
+// own and touches nothing of the game's.
 #include "sdl_backend.h"
 
 #if defined(__linux__)
@@ -16,6 +23,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -44,19 +56,37 @@ void OnSignals(void (*handler)(int)) {
   }
 }
 
-[[noreturn]] void RunBox(const std::string& what, SDL_Window* parent, pid_t game) {
+constexpr char boxVariable[] = "QUENDREL_ERROR_BOX";
+
+// The environment of the box's run: the game's, with the message. Made before the fork, so
+// that the child has nothing to allocate before it runs the program.
+struct BoxStart {
+  std::vector<std::string> entries;
+  std::vector<char*> environment;
+
+  explicit BoxStart(const std::string& what) {
+    for (char** entry = environ; *entry; ++entry) {
+      const bool box = std::strncmp(*entry, boxVariable, sizeof boxVariable - 1) == 0 &&
+                       (*entry)[sizeof boxVariable - 1] == '=';
+      if (!box) entries.emplace_back(*entry);
+    }
+    entries.push_back(std::string(boxVariable) + "=" + what);
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+  }
+};
+
+// In the child: its own group, gone when the game goes, then the program run for the box.
+// The end of `closed` it holds stays open in that run until the box is closed.
+[[noreturn]] void StartBox(const BoxStart& start, pid_t game, int closed) {
   setpgid(0, 0);
-  OnSignals(EndBoxGroup);
-  // The game's death, however it comes, reaches the box as SIGTERM, which the box never
-  // ignores.
-  struct sigaction end {};
-  end.sa_handler = EndBoxGroup;
-  sigemptyset(&end.sa_mask);
-  sigaction(SIGTERM, &end, nullptr);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != game) EndBoxGroup(0);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sdl::AppTitle().c_str(), what.c_str(), parent);
-  _exit(0);
+  if (getppid() != game) _exit(0);
+  fcntl(closed, F_SETFD, 0);
+  char program[] = "quendrel";
+  char* arguments[] = {program, nullptr};
+  execve("/proc/self/exe", arguments, start.environment.data());
+  _exit(127);
 }
 
 // Waits until the box is closed (its end of `closed` goes) or an end is requested.
@@ -82,6 +112,7 @@ void WaitForBox(pid_t box, int closed) {
 namespace sdl {
 
 void ShowErrorBox(const std::string& what, SDL_Window* parent) {
+  const BoxStart start(what);
   int closed[2];
   if (pipe2(signalPipe, O_CLOEXEC) != 0 || pipe2(closed, O_CLOEXEC) != 0) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
@@ -96,12 +127,30 @@ void ShowErrorBox(const std::string& what, SDL_Window* parent) {
   }
   if (box == 0) {
     close(closed[0]);
-    RunBox(what, parent, game);
+    StartBox(start, game, closed[1]);
   }
   setpgid(box, box);
   close(closed[1]);
   WaitForBox(box, closed[0]);
   close(closed[0]);
+}
+
+// The box's own run: SDL's video is not brought up, and SDL shows the box on a connection
+// made for it alone. Ended with its whole group (SDL's box is a process of its own) by the
+// game's end request and by the game's death, which reaches it as SIGTERM.
+void ShowAskedErrorBox() {
+  const char* asked = std::getenv(boxVariable);
+  if (!asked) return;
+  const std::string what = asked;
+  unsetenv(boxVariable);
+  if (getpgrp() != getpid()) setpgid(0, 0);
+  OnSignals(EndBoxGroup);
+  struct sigaction end {};
+  end.sa_handler = EndBoxGroup;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGTERM, &end, nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), nullptr);
+  _exit(0);
 }
 
 }  // namespace sdl
@@ -113,6 +162,8 @@ namespace sdl {
 void ShowErrorBox(const std::string& what, SDL_Window* parent) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
 }
+
+void ShowAskedErrorBox() {}
 
 }  // namespace sdl
 

@@ -48,6 +48,19 @@ bool WindowPlaceNow(SDL_Window* window, SDL_Rect& place) {
   return true;
 }
 
+// SDL's displays are matched to the monitor by its middle: SDL's list may be older than the
+// window system's.
+SDL_Rect WorkAreaOf(const SDL_Rect& monitor) {
+  const SDL_Point middle{monitor.x + monitor.w / 2, monitor.y + monitor.h / 2};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{}, usable{}, area{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0 || !SDL_PointInRect(&middle, &bounds)) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&usable, &monitor, &area)) return area;
+    break;
+  }
+  return monitor;
+}
+
 // The first monitor that lies nearest wins, so a point on none goes to the primary when
 // it is as near as any.
 bool MonitorHolding(const std::vector<SDL_Rect>& monitors, SDL_Point point, SDL_Rect& monitor) {

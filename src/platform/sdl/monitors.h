@@ -16,6 +16,10 @@ std::vector<SDL_Rect> MonitorsNow(SDL_Window* window);
 // has it now (after a drag, a move by the window manager or a maximise alike); false where
 // it cannot say.
 bool WindowPlaceNow(SDL_Window* window, SDL_Rect& place);
+// The part of a monitor that the desktop's panels and docks leave to windows, as SDL has it
+// (on an X server the window manager's _NET_WORKAREA) and the whole monitor where it says
+// nothing.
+SDL_Rect WorkAreaOf(const SDL_Rect& monitor);
 // The monitor holding a point on the desktop: the one it lies on, or else the nearest;
 // false where there are no monitors.
 bool MonitorHolding(const std::vector<SDL_Rect>& monitors, SDL_Point point, SDL_Rect& monitor);

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace {
@@ -41,9 +43,40 @@ void KeepStandardStreamsOpen() {
 #endif
 }
 
+// Docks and task bars match a window to its entry in the desktop's menu by the window's
+// class on an X server and its app id on Wayland, both the desktop entry's id (the name of
+// org.varnhold.quendrel.desktop); SDL takes them from these, or else from the program file's
+// name. One the player has set stays.
+void NameWindowsAfterTheMenuEntry() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static constexpr char appId[] = "org.varnhold.quendrel";
+  if (!std::getenv("SDL_VIDEO_WAYLAND_WMCLASS") && !std::getenv("SDL_VIDEO_X11_WMCLASS")) {
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId, 1);
+  }
+  setenv("SDL_VIDEO_X11_WMCLASS", appId, 0);
+#endif
+}
+
+// SDL says why it cannot tell the program's folder only at times: on Linux it reads the link
+// /proc/self/exe, which the system cannot give for a path longer than it allows.
+std::string WhyNoProgramFolder() {
+  if (const char* why = SDL_GetError(); why && *why) return why;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  char first = 0;
+  if (readlink("/proc/self/exe", &first, 1) < 0) {
+    if (errno == ENAMETOOLONG) {
+      return "the path to it is longer than the system allows (" + std::to_string(PATH_MAX) + " bytes)";
+    }
+    return std::strerror(errno);
+  }
+#endif
+  return "the system does not tell where the program is";
+}
+
 void EnterProgramFolder() {
+  SDL_ClearError();
   char* base = SDL_GetBasePath();
-  if (!base) StopWithError(std::string("cannot find the program's folder: ") + SDL_GetError());
+  if (!base) StopWithError("cannot find the program's folder: " + WhyNoProgramFolder());
   std::string folder = base;
   SDL_free(base);
   // SDL names the folder in UTF-8, which is not how Windows' narrow calls read names.
@@ -183,8 +216,16 @@ bool StartVideo() {
   return BringVideoUp();
 }
 
-void LoseDisplay(const std::string& why) {
-  std::fprintf(stderr, "quendrel: lost the display: %s\n", why.c_str());
+void LoseDisplay(const std::string& why) { LoseDisplay(why.c_str()); }
+
+void LoseDisplay(const char* why) {
+  std::fprintf(stderr, "quendrel: lost the display: %s\n", why);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void EndWithLine(const char* line) {
+  std::fputs(line, stderr);
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -193,6 +234,7 @@ void LoseDisplay(const std::string& why) {
 
 
 void StartPlatform(int, char**) {
+  sdl::ShowAskedErrorBox();
   KeepStandardStreamsOpen();
 #if defined(SIGPIPE)
   // A reader of standard error that has gone away costs the game its messages, not its
@@ -206,6 +248,7 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  NameWindowsAfterTheMenuEntry();
   sdl::PrepareWindowSystem();
 #if !defined(__EMSCRIPTEN__)
   // The music's decoders would slow SDL's start and the window's opening, which the player
@@ -229,7 +272,9 @@ std::string ProgramFolder() {
 
 void SetAppTitle(const std::string& title) {
   appTitle = title;
-  if (sdl::display.window) SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
+  if (!sdl::display.window) return;
+  SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
+  sdl::IdentifyWindow(sdl::display.window, appTitle);
 }
 
 // The SDL renderer is the only driver, and no display flag changes what it does.

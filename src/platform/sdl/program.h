@@ -25,5 +25,8 @@ bool ErrorBoxesShow();
 // Called by StopWithError where ErrorBoxesShow: the error message box, until the player
 // closes it or the game is asked to end.
 void ShowErrorBox(const std::string& what, SDL_Window* parent);
+// Called by StartPlatform first: where this run of the program was started by another to show
+// that one's error box (error_box.cpp), shows it and ends the run; otherwise returns.
+void ShowAskedErrorBox();
 
 }  // namespace sdl

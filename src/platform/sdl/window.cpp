@@ -83,6 +83,11 @@ double DesktopScale() {
   return system && system->desktopScale ? system->desktopScale() : 1.0;
 }
 
+void NewWindowFrame(int& width, int& height) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (system && system->newWindowFrame) system->newWindowFrame(width, height);
+}
+
 }  // namespace sdl
 
 // With several monitors, the one the game's window was opened on stands for the desktop, as

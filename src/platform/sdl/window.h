@@ -20,8 +20,24 @@ void AskMaximise();
 // as a window opens: Xft.dpi over 96 on an X server, the monitor's dots per inch over 96 on
 // Windows; 1 where the desktop asks for none (or scales windows by itself).
 double DesktopScale();
-// The game's window at that scale (window_scale.cpp): in halves, never below 1.
-double WindowScaleFor(double desktopScale);
+// The decoration the window manager puts round a new window, in device pixels: its left and
+// right borders together, its title bar and bottom border together; asked as a window opens
+// on a desktop that asks for a scale, of the window manager on an X server and of Windows'
+// own measures there. Left at 0 where the system cannot say.
+void NewWindowFrame(int& width, int& height);
+// Room for a new window on the monitor it opens on, in device pixels: the monitor, its work
+// area (what the desktop's panels and docks leave of it), and the frame; an empty monitor
+// bounds nothing.
+struct WindowRoom {
+  SDL_Rect monitor{}, workArea{};
+  int frameWidth = 0, frameHeight = 0;
+};
+// The scale of a window of width x height desktop units (window_scale.cpp): in halves, no
+// more than the desktop asks for, the largest at which it lies within the work area with its
+// frame, centred on the monitor as the game centres it, never below 1.
+double WindowScaleFor(double desktopScale, int width, int height, const WindowRoom& room);
+// Called by OpenDisplay for each window: that scale on the monitor it opens on.
+double WindowScaleOnMonitor(int width, int height);
 // A place or length in device pixels in the desktop's own units at the open window's scale
 // (display.scale), and back (window_scale.cpp).
 int InDesktopUnits(int devicePixels);

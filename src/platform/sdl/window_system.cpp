@@ -88,4 +88,9 @@ void TellDisplayOpened(bool fullscreen) {
   if (system && system->displayOpened) system->displayOpened(fullscreen);
 }
 
+void IdentifyWindow(SDL_Window* window, const std::string& title) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (system && system->identify) system->identify(window, title);
+}
+
 }  // namespace sdl

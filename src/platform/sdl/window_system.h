@@ -49,6 +49,9 @@ struct WindowSystem {
   // The scale the desktop asks windows to be drawn at, where SDL leaves it to the program;
   // null: 1.
   double (*desktopScale)() = nullptr;
+  // The decoration its window manager puts round a new window (window.h's NewWindowFrame);
+  // false where it cannot tell.
+  bool (*newWindowFrame)(int& width, int& height) = nullptr;
   // The monitors as the system has them at this moment, the primary first (monitors.h),
   // asked with the game's window or, between displays, with none; false where it cannot
   // tell, and SDL's list is taken.
@@ -59,6 +62,10 @@ struct WindowSystem {
   // The keys down at this moment, as the system has them (held_keys.h); false where it
   // cannot tell, and SDL's own state is taken.
   bool (*keysDown)(SDL_Window* window, std::vector<SDL_Scancode>& keys) = nullptr;
+  // Puts the window's name (the caption) and its icon on it in the system's own terms, where
+  // SDL's may fail or give less: on an X server the name as UTF-8 whatever the locale, the
+  // icon at every size it is drawn at.
+  void (*identify)(SDL_Window* window, const std::string& title) = nullptr;
   // Where SDL's video did not come up: why this system could not be reached (no free file
   // descriptor, a refused connection, no such display); false where it cannot say.
   bool (*whyUnreachable)(std::string& why) = nullptr;
@@ -98,6 +105,9 @@ bool KeepsOneWindow();
 bool CanvasInPage();
 // Called as each display opens, in a window or fullscreen.
 void TellDisplayOpened(bool fullscreen);
+// Called as each window is made and as the game names itself: the window's name and icon
+// put on it where the window system has its own way (WindowSystem::identify).
+void IdentifyWindow(SDL_Window* window, const std::string& title);
 
 // Called by StartPlatform before SDL's video starts: what each of the build's window
 // systems does then.

@@ -22,6 +22,7 @@ void sdl::ApplyWindowStyle() {}
 void sdl::AskMaximise() {}
 // The page sizes the canvas for the screen itself.
 double sdl::DesktopScale() { return 1.0; }
+void sdl::NewWindowFrame(int&, int&) {}
 
 WindowHandle FindGameWindow(const std::string& caption) {
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;

@@ -68,6 +68,9 @@ std::string WhatToDo(const std::string& what) {
 
 namespace sdl {
 
+// Windows' box talks to nothing of the game's: it is shown from the game's own run.
+void ShowAskedErrorBox() {}
+
 void ShowErrorBox(const std::string& what, SDL_Window* parent) {
   std::string text = what;
   if (const std::string advice = WhatToDo(what); !advice.empty()) text += "\n\n" + advice;

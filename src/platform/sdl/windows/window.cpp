@@ -94,6 +94,21 @@ double sdl::DesktopScale() {
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
+// The caption and borders Windows puts round a window of the game's style (a caption and
+// the window menu, StyleNewWindow) at the monitor's dots per inch; Windows before 10 tells
+// them at the screen's.
+void sdl::NewWindowFrame(int& width, int& height) {
+  using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+  constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  RECT frame{0, 0, 0, 0};
+  const UINT dpi = static_cast<UINT>(DesktopScale() * 96.0 + 0.5);
+  if (!(adjustForDpi ? adjustForDpi(&frame, style, FALSE, 0, dpi) : AdjustWindowRectEx(&frame, style, FALSE, 0))) return;
+  width = frame.right - frame.left;
+  height = frame.bottom - frame.top;
+}
+
 WindowHandle FindGameWindow(const std::string& caption) {
   return reinterpret_cast<WindowHandle>(FindWindowA(windowClass, caption.c_str()));
 }

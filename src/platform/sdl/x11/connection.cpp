@@ -10,7 +10,9 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,14 +22,30 @@ using EventsQueued = int (*)(Display*, int);
 EventsQueued eventsQueued = nullptr;
 Display* connection = nullptr;  // SDL's, once a window has told it
 
+// Called by Xlib on whichever thread found the connection broken, perhaps for want of the
+// very memory a message would take: the line is put together on the stack.
 int LostConnection(Display* connection) {
   const int reason = errno;
   const char* name = displayName ? displayName(connection) : SDL_getenv("DISPLAY");
-  const std::string server = std::string("the X server ") + (name ? name : "");
-  if (reason == 0 || reason == EPIPE || reason == ECONNRESET || reason == EAGAIN) {
-    sdl::LoseDisplay(server + " closed the connection");
+  if (!name) name = "";
+  char line[512];
+  if (reason == ENOMEM) {
+    std::snprintf(line, sizeof line, "quendrel: out of memory while talking to the X server %s\n", name);
+    sdl::EndWithLine(line);
   }
-  sdl::LoseDisplay("the connection to " + server + " failed: " + std::strerror(reason));
+  if (reason == 0 || reason == EPIPE || reason == ECONNRESET || reason == EAGAIN) {
+    std::snprintf(line, sizeof line, "the X server %s closed the connection", name);
+  } else {
+    std::snprintf(line, sizeof line, "the connection to the X server %s failed: %s", name, std::strerror(reason));
+  }
+  sdl::LoseDisplay(line);
+}
+
+void WatchConnections() {
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  auto setHandler = sdl::XlibFunction<SetHandler>("XSetIOErrorHandler");
+  displayName = sdl::XlibFunction<DisplayName>("XDisplayString");
+  if (setHandler) setHandler(LostConnection);
 }
 
 }  // namespace
@@ -49,11 +67,19 @@ bool X11WindowOf(SDL_Window* window, X11Window& out) {
   return true;
 }
 
+// Xlib's own handler of a broken connection prints its lines and calls exit() on the thread
+// it runs on, which may be the one bringing SDL's video up while the game loads: the
+// program's end would then run under the game's feet. The game's handler is there before
+// SDL first connects, in the copy of Xlib that SDL then takes up.
+void x11::BeforeVideo(const std::string& asked) {
+  const char* display = SDL_getenv("DISPLAY");
+  if (!display || !*display || (!asked.empty() && !SDL_strcasestr(asked.c_str(), "x11"))) return;
+  if (!dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL)) return;
+  WatchConnections();
+}
+
 void x11::WatchConnection() {
-  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  auto setHandler = XlibFunction<SetHandler>("XSetIOErrorHandler");
-  displayName = XlibFunction<DisplayName>("XDisplayString");
-  if (setHandler) setHandler(LostConnection);
+  WatchConnections();
   eventsQueued = XlibFunction<EventsQueued>("XEventsQueued");
 }
 

@@ -7,15 +7,18 @@ namespace sdl {
 extern const WindowSystem x11System;
 const WindowSystem x11System{
     .driver = "x11",
+    .beforeVideo = x11::BeforeVideo,
     .startsOffMainThread = true,
     .watchConnection = x11::WatchConnection,
     .hasNews = x11::HasNews,
     .awaitNews = x11::AwaitNews,
     .paintsItsOwnBlack = x11::PaintsItsOwnBlack,
     .desktopScale = x11::DesktopScale,
+    .newWindowFrame = x11::NewWindowFrame,
     .monitors = x11::Monitors,
     .windowPlace = x11::WindowPlace,
     .keysDown = x11::KeysDown,
+    .identify = x11::Identify,
     .whyUnreachable = x11::WhyUnreachable,
 };
 

@@ -31,6 +31,7 @@ Function XlibFunction(const char* name) {
 namespace x11 {
 
 // connection.cpp
+void BeforeVideo(const std::string& asked);
 void WatchConnection();
 bool HasNews(SDL_Window* window);
 void AwaitNews(SDL_Window* window, int waitMs);
@@ -40,6 +41,9 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // inch that a screen's resources (RESOURCE_MANAGER's text) give as Xft.dpi, 0 for none.
 double DesktopScale();
 double XftDpiIn(const char* resources);
+// frame_extents.cpp: the frame the window manager puts round a new window, asked before one
+// is made (_NET_REQUEST_FRAME_EXTENTS), on a short connection of its own.
+bool NewWindowFrame(int& width, int& height);
 // randr.cpp
 bool Monitors(SDL_Window* window, std::vector<SDL_Rect>& monitors);
 bool WindowPlace(SDL_Window* window, SDL_Rect& place);
@@ -47,6 +51,8 @@ bool WindowPlace(SDL_Window* window, SDL_Rect& place);
 bool WhyUnreachable(std::string& why);
 // keys_down.cpp
 bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
+// identity.cpp
+void Identify(SDL_Window* window, const std::string& title);
 
 }  // namespace x11
 
