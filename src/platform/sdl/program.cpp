@@ -14,6 +14,7 @@
 #include "window_system.h"
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,8 +134,29 @@ struct EarlyVideo {
 };
 EarlyVideo earlyVideo;
 
+// Whether the game runs under a cap on its address space (ulimit -v).
+bool AddressSpaceCapped() {
+#if !defined(_WIN32)
+  rlimit limit{};
+  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+  return false;
+#endif
+}
+
 void StartVideoEarly() {
   if (!sdl::VideoMayStartOffMainThread()) return;
+  // Under a cap on the address space, video comes up now, on the game's thread, before the
+  // loads take their share: the X libraries leave some of their own allocations unchecked,
+  // and one of those failing is a crash, where the game's own loads fail with a message.
+  if (AddressSpaceCapped()) {
+    try {
+      BringVideoUp();
+    } catch (const std::bad_alloc&) {
+      StopOutOfMemory("starting the window system");
+    }
+    return;
+  }
   try {
     earlyVideo.thread = std::thread([] {
       try {
