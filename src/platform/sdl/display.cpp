@@ -191,6 +191,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   ResetMaskColour();
   sdl::messages.keys.Flush();
   sdl::ForgetPointerPosition();
+  sdl::ForgetFullscreenKeys();
   sdl::ApplyPointerSetting();
   if (fullscreen) CentrePointer();
 
