@@ -94,6 +94,38 @@ e2e_start_desktop() {
   e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
 }
 
+# e2e_start_window_manager NAME: one of the window managers players have, on the X server
+# started already: openbox, xfwm4 (Xfce's), icewm, fluxbox or mutter (GNOME's, as the X
+# server's window manager). mutter, and xfwm4's settings, need a session bus: it is started
+# for them.
+e2e_start_window_manager() {
+  local name=$1 command
+  case "$name" in
+    openbox) command=(openbox --sm-disable) ;;
+    xfwm4) command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    icewm) command=(icewm) ;;
+    fluxbox)
+      # Without a wallpaper: fluxbox's own would put up a box over the game where it cannot
+      # set one.
+      mkdir -p "$HOME/.fluxbox"
+      echo 'background: none' >"$HOME/.fluxbox/overlay"
+      echo "session.styleOverlay: $HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
+      command=(fluxbox -rc "$HOME/.fluxbox/init")
+      ;;
+    mutter) command=(mutter --x11 --sm-disable) ;;
+    *) e2e_fail "no window manager called $name" ;;
+  esac
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ "$name" = mutter ] || [ "$name" = xfwm4 ]; then
+    dbus-daemon --session --address="unix:path=$e2e_tmp/bus" --nofork >"$e2e_tmp/dbus.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait_for 10 test -S "$e2e_tmp/bus" || e2e_fail "no session bus: $(cat "$e2e_tmp/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$e2e_tmp/bus"
+  fi
+  "${command[@]}" >"$e2e_tmp/$name.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 20 wmctrl -m || e2e_fail "$name did not start: $(cat "$e2e_tmp/$name.log")"
+}
+
 # The game in the folder BIN is BIN/quendrel, or with QUENDREL_E2E_WINE set the Windows
 # build's BIN/quendrel.exe, run under Wine (WINEPREFIX names its prefix).
 # Where mingw-w64 or Wine could not be had there is no Windows build to run: that test is

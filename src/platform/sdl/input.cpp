@@ -1,6 +1,7 @@
 // SDL's events as the game's window messages, taken in only when the game asks.
 #include "platform.h"
 #include "sdl_backend.h"
+#include "desktop_fullscreen.h"
 #include "fullscreen_key.h"
 #include "held_keys.h"
 #include "sound_level.h"
@@ -179,6 +180,7 @@ void TakeInMessages() {
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
+  TakeInDesktopFullscreen();
 }
 
 void LookAgain() { looked = false; }

@@ -88,4 +88,12 @@ void TellDisplayOpened(bool fullscreen) {
   if (system && system->displayOpened) system->displayOpened(fullscreen);
 }
 
+bool ShownFullscreen(SDL_Window* window) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (bool fullscreen = false; system && system->shownFullscreen && system->shownFullscreen(window, fullscreen)) {
+    return fullscreen;
+  }
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 }  // namespace sdl

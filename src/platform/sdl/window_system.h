@@ -59,6 +59,9 @@ struct WindowSystem {
   // The keys down at this moment, as the system has them (held_keys.h); false where it
   // cannot tell, and SDL's own state is taken.
   bool (*keysDown)(SDL_Window* window, std::vector<SDL_Scancode>& keys) = nullptr;
+  // Whether the window is fullscreen at this moment as the system has it, whoever made it
+  // so (desktop_fullscreen.h); false where it cannot tell, and SDL's own flags are taken.
+  bool (*shownFullscreen)(SDL_Window* window, bool& fullscreen) = nullptr;
   // Where SDL's video did not come up: why this system could not be reached (no free file
   // descriptor, a refused connection, no such display); false where it cannot say.
   bool (*whyUnreachable)(std::string& why) = nullptr;
@@ -98,6 +101,9 @@ bool KeepsOneWindow();
 bool CanvasInPage();
 // Called as each display opens, in a window or fullscreen.
 void TellDisplayOpened(bool fullscreen);
+// Whether the window is fullscreen now, as the window system has it where it can tell, else
+// as SDL has it: the game's own fullscreen or one the desktop gave it.
+bool ShownFullscreen(SDL_Window* window);
 
 // Called by StartPlatform before SDL's video starts: what each of the build's window
 // systems does then.

@@ -16,6 +16,7 @@ const WindowSystem x11System{
     .monitors = x11::Monitors,
     .windowPlace = x11::WindowPlace,
     .keysDown = x11::KeysDown,
+    .shownFullscreen = x11::ShownFullscreen,
     .whyUnreachable = x11::WhyUnreachable,
 };
 

@@ -47,6 +47,8 @@ bool WindowPlace(SDL_Window* window, SDL_Rect& place);
 bool WhyUnreachable(std::string& why);
 // keys_down.cpp
 bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
+// window_state.cpp
+bool ShownFullscreen(SDL_Window* window, bool& fullscreen);
 
 }  // namespace x11
 
