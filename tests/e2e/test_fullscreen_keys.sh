@@ -64,8 +64,7 @@ e2e_alive "$e2e_game_pid" || e2e_fail "the game ended"
 in_window || e2e_fail "Return after Alt+Enter there and back left the window: client area ${cw:-?} x ${ch:-?}"
 e2e_note "Return then dropped a skull, in the window"
 # Once the round is settled, Esc shows the results and Space the title.
-e2e_wait_for 10 board_shown 0 || e2e_fail "the round is not settled within 10 s"
-sleep 0.5
+wait_settled
 press Escape
 e2e_wait_for 5 results_shown || e2e_fail "Esc on the board does not show the results"
 press space
