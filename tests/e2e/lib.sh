@@ -86,12 +86,11 @@ e2e_start_xserver() {
   export DISPLAY=":$(tr -dc '0-9' <"$number")"
 }
 
-# e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it.
+# e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it, or with the window
+# manager QUENDREL_E2E_WM names (e2e_start_window_manager), to try a test under another.
 e2e_start_desktop() {
   e2e_start_xserver "$@"
-  openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
-  e2e_pids+=($!)
-  e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
+  e2e_start_window_manager "${QUENDREL_E2E_WM:-openbox}"
 }
 
 # e2e_start_window_manager NAME: one of the window managers players have, on the X server
@@ -115,11 +114,14 @@ e2e_start_window_manager() {
     mutter) command=(mutter --x11 --sm-disable) ;;
     *) e2e_fail "no window manager called $name" ;;
   esac
-  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ "$name" = mutter ] || [ "$name" = xfwm4 ]; then
-    dbus-daemon --session --address="unix:path=$e2e_tmp/bus" --nofork >"$e2e_tmp/dbus.log" 2>&1 &
+  # A bus of the test's own, never the session's of whoever runs the tests.
+  if [ "$name" = mutter ] || [ "$name" = xfwm4 ]; then
+    local bus
+    bus=$(mktemp -u "$e2e_tmp/bus.XXXXXX")
+    dbus-daemon --session --address="unix:path=$bus" --nofork >"$bus.log" 2>&1 &
     e2e_pids+=($!)
-    e2e_wait_for 10 test -S "$e2e_tmp/bus" || e2e_fail "no session bus: $(cat "$e2e_tmp/dbus.log")"
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$e2e_tmp/bus"
+    e2e_wait_for 10 test -S "$bus" || e2e_fail "no session bus: $(cat "$bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
   fi
   "${command[@]}" >"$e2e_tmp/$name.log" 2>&1 &
   e2e_pids+=($!)

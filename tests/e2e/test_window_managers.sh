@@ -115,6 +115,4 @@ for wm in openbox xfwm4 icewm fluxbox mutter; do
   [ "$e2e_status" -eq 0 ] || e2e_fail "$wm: exit status $e2e_status after Esc on the title"
   e2e_note "$wm: F11 there and back twice, and Esc on the title ended the game with status 0"
   e2e_stop_since "$first"
-  unset DBUS_SESSION_BUS_ADDRESS
-  rm -f "$e2e_tmp/bus"
 done
