@@ -39,8 +39,9 @@ void FollowDesktopFullscreen() {
   seenFullscreen = false;
 }
 
+// In a web page the page's own fullscreen is the maximise box already (page.h).
 void TakeInDesktopFullscreen() {
-  if (!due || !display.window) return;
+  if (!due || !display.window || CanvasInPage()) return;
   const bool fullscreen = ShownFullscreen(display.window);
   due = display.fullscreen && !seenFullscreen && !fullscreen;
   if (!display.fullscreen) {
