@@ -36,7 +36,8 @@ e2e_wait_for 5 grep -qx ready "$t/pad.out" || {
 }
 
 e2e_start_desktop 1024x768
-e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
+# SDL looks at /dev/input itself, as it does where no udev daemon has told it of devices.
+e2e_start_game "$bin" SDL_AUDIODRIVER=dummy SDL_JOYSTICK_DISABLE_UDEV=1
 window=$(e2e_wait_window "$title")
 # Controllers reach only a game whose window has the focus.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
