@@ -28,6 +28,9 @@ test_packages=(
   # close), window decorations on Wayland, an X server with two monitors, PulseAudio, lintian
   weston sway grim xserver-xorg-core xserver-xorg-video-dummy
   x11-xserver-utils pulseaudio pulseaudio-utils lintian
+  # GNOME's compositor (and the session bus it needs) and the other window managers that
+  # players have: each draws its own frame, buttons and fullscreen
+  mutter dbus-daemon xfwm4 icewm fluxbox
 )
 
 case "$set_name" in

@@ -124,10 +124,12 @@ credits() { read_number "$picture" 104 412 "$t/credits-cells.png"; }
 # Natively that needs a press to land within microseconds of a frame's work; under Wine,
 # whose keys reach SDL's message pump only at a later query of the frame as often as not, it
 # can happen to a press now and then. So, while the title still shows two seconds after a
-# press, the Space is typed again, up to RETRIES times: a press used up that way is gone, it
-# never turns up later to drop a skull.
+# press, the Space is typed again, up to RETRIES times (2 at most: more would hide presses
+# that are lost): a press used up that way is gone, it never turns up later to drop a skull.
+# Nowhere else is a key typed again.
 open_board() {
   local retries=$1 attempt
+  [ "$retries" -le 2 ] || e2e_fail "open_board: $retries retries, 2 at most"
   press space
   for ((attempt = 1; attempt <= retries; attempt++)); do
     e2e_within 2 board_shown 0 && break
@@ -139,6 +141,13 @@ open_board() {
     e2e_fail "Space on the title does not show the board with the ring on the first cup: $(differing "$picture" "$t/board-0.png" "$credits_row") pixels differ"
 }
 
+# wait_settled: until the board shows no skull, the ring on the first cup, for half a second.
+wait_settled() {
+  e2e_wait_for 15 board_shown 0 || e2e_fail "the skull still shows 15 s after the drop"
+  sleep 0.5
+  board_shown 0 || e2e_fail "the board changed after the skull had gone"
+}
+
 play_a_game() {
   # ---- The title ------------------------------------------------------------------------------
   e2e_wait_for 10 title_shown ||
@@ -148,7 +157,7 @@ play_a_game() {
 
   # ---- The board ------------------------------------------------------------------------------
   local retries=0
-  [ -z "${QUENDREL_E2E_WINE:-}" ] || retries=15
+  [ -z "${QUENDREL_E2E_WINE:-}" ] || retries=2
   open_board "$retries"
   keep_step "$picture" 2-board
   shown=$(credits)
@@ -164,22 +173,14 @@ play_a_game() {
   [ "$shown" = 900 ] || e2e_fail "the board shows '$shown' credits while the skull falls, not 900"
   e2e_note "the skull falls, 100 credits paid"
 
-  # The cup cannot change while the skull falls, so Right moves the ring only once the round
-  # is settled: the board then shows no skull and the ring on another cup.
-  settled_cup=
-  settled() {
-    local cup
-    look
-    for cup in 1 2 3; do
-      if shows "$picture" "$t/board-$cup.png" "$credits_row"; then
-        settled_cup=$cup
-        return 0
-      fi
-    done
-    press Right
-    return 1
-  }
-  e2e_wait_for 15 settled || e2e_fail "the round is not settled within 15 s of the drop"
+  # The cup cannot change while the skull falls: once the board has shown no skull for half a
+  # second (it sinks into a cup for a few frames before the round is settled), one Right
+  # moves the ring to the next cup.
+  wait_settled
+  press Right
+  settled_cup=1
+  e2e_wait_for 5 board_shown 1 ||
+    e2e_fail "Right on the settled board does not move the ring to the second cup: $(differing "$picture" "$t/board-1.png" "$credits_row") pixels differ"
   keep_step "$picture" 4-landed
   shown=$(credits)
   case "$shown" in

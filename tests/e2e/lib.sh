@@ -86,12 +86,46 @@ e2e_start_xserver() {
   export DISPLAY=":$(tr -dc '0-9' <"$number")"
 }
 
-# e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it.
+# e2e_start_desktop [WIDTHxHEIGHT]: the X server with openbox on it, or with the window
+# manager QUENDREL_E2E_WM names (e2e_start_window_manager), to try a test under another.
 e2e_start_desktop() {
   e2e_start_xserver "$@"
-  openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
+  e2e_start_window_manager "${QUENDREL_E2E_WM:-openbox}"
+}
+
+# e2e_start_window_manager NAME: one of the window managers players have, on the X server
+# started already: openbox, xfwm4 (Xfce's), icewm, fluxbox or mutter (GNOME's, as the X
+# server's window manager). mutter, and xfwm4's settings, need a session bus: it is started
+# for them.
+e2e_start_window_manager() {
+  local name=$1 command
+  case "$name" in
+    openbox) command=(openbox --sm-disable) ;;
+    xfwm4) command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    icewm) command=(icewm) ;;
+    fluxbox)
+      # Without a wallpaper: fluxbox's own would put up a box over the game where it cannot
+      # set one.
+      mkdir -p "$HOME/.fluxbox"
+      echo 'background: none' >"$HOME/.fluxbox/overlay"
+      echo "session.styleOverlay: $HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
+      command=(fluxbox -rc "$HOME/.fluxbox/init")
+      ;;
+    mutter) command=(mutter --x11 --sm-disable) ;;
+    *) e2e_fail "no window manager called $name" ;;
+  esac
+  # A bus of the test's own, never the session's of whoever runs the tests.
+  if [ "$name" = mutter ] || [ "$name" = xfwm4 ]; then
+    local bus
+    bus=$(mktemp -u "$e2e_tmp/bus.XXXXXX")
+    dbus-daemon --session --address="unix:path=$bus" --nofork >"$bus.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait_for 10 test -S "$bus" || e2e_fail "no session bus: $(cat "$bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
+  fi
+  "${command[@]}" >"$e2e_tmp/$name.log" 2>&1 &
   e2e_pids+=($!)
-  e2e_wait_for 10 wmctrl -m || e2e_fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
+  e2e_wait_for 20 wmctrl -m || e2e_fail "$name did not start: $(cat "$e2e_tmp/$name.log")"
 }
 
 # The game in the folder BIN is BIN/quendrel, or with QUENDREL_E2E_WINE set the Windows
@@ -170,6 +204,34 @@ e2e_key() {
   fi
 }
 
+# e2e_type WINDOW KEY: KEY pressed as a person presses it, into WINDOW: the window gets the
+# focus where it has not got it (as a click on it would give it), then the key goes down at
+# the keyboard (the X server's test extension), stays down for a while and comes up; the
+# game goes on with its frames meanwhile, and may switch windows while the key is held. The
+# holds run from 50 to 200 ms, different from one press to the next, in an order that
+# repeats from the test's start, so that a failure can be had again. KEY may be a chord
+# (alt+Return): its keys go down in order and come up together.
+e2e_holds=(90 160 60 200 120 50 180 140 70 110 200 50)
+e2e_typed=0
+e2e_type() {
+  local window=$1 key=$2 hold
+  hold=${e2e_holds[e2e_typed % ${#e2e_holds[@]}]}
+  e2e_typed=$((e2e_typed + 1))
+  if [ -n "${QUENDREL_E2E_WINE:-}" ]; then
+    # See e2e_key: Wine's window learns of a new focus only at its next look.
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$window" ] || [ -z "${e2e_wine_keyed:-}" ]; then
+      xdotool windowactivate --sync "$window"
+      sleep 0.5
+    fi
+    e2e_wine_keyed=1
+  elif [ "$(xdotool getwindowfocus 2>/dev/null)" != "$window" ]; then
+    timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
+  fi
+  xdotool keydown "$key"
+  sleep "0.$(printf '%03d' "$hold")"
+  xdotool keyup "$key"
+}
+
 e2e_screenshot() { import -window root "$1"; }
 
 # e2e_nonblack_pixels IMAGE: how many pixels of IMAGE are not pure black.
@@ -232,9 +294,9 @@ keep_step() {
   cp "$1" "$e2e_tmp/step-$2.png"
   [ -z "$e2e_keep" ] || cp "$1" "$e2e_keep/$2.png"
 }
-press() { e2e_key "$window" "$1"; }
-# A key whose press closes the window: its release may find no window to go to.
-press_closing() { e2e_key "$window" "$1" 2>/dev/null || true; }
+press() { e2e_type "$window" "$1"; }
+# A key whose press closes the window: the window may be gone before the key is let go.
+press_closing() { e2e_type "$window" "$1" 2>/dev/null || true; }
 
 # ---- two monitors -------------------------------------------------------------------------
 

@@ -44,9 +44,9 @@ awk -v a="$idle" -v b="$idle_limit" 'BEGIN { exit !(a <= b) }' ||
   e2e_fail "the idle title takes $idle % of a core, more than $idle_limit %"
 
 # ---- Rounds on the board ------------------------------------------------------------------------
-# A game without a pace uses up most Spaces on the title (open_board); typed again, one gets
-# through, and the board's own presses and falls tell what is wrong.
-open_board 15
+# A game without a pace uses up most Spaces on the title (open_board); typed again, one may
+# get through, and the board's own presses and falls tell what is wrong.
+open_board 2
 read -r cx cy _ _ < <(e2e_client_geometry "$window")
 # The board above the credits: the skull's whole way, the cups and the ring.
 area=("$((cx + 64))" "$((cy + 16))" 512 400)

@@ -222,3 +222,37 @@ swaymsg '[app_id="org.varnhold.quendrel"] kill' >/dev/null || e2e_fail "swaymsg 
 e2e_wait_exit "$e2e_game_pid" 5
 [ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status after the compositor asked the window to close"
 e2e_note "sway showed the title and asked the window to close: exit status 0"
+
+# ---- mutter, GNOME's compositor: F11 there and back, then Esc ---------------------------------
+# mutter nested on the private X server, as weston is: its output is a window of that server,
+# 1024 x 768, and takes the keys typed while the pointer is over it. It needs a session bus.
+mutter_runtime="$t/mutter-runtime"
+mkdir -m 700 "$mutter_runtime"
+dbus-daemon --session --address="unix:path=$t/mutter-bus" --nofork >"$t/dbus.log" 2>&1 &
+e2e_pids+=($!)
+e2e_wait_for 10 test -S "$t/mutter-bus" || e2e_fail "no session bus for mutter: $(cat "$t/dbus.log")"
+env XDG_RUNTIME_DIR="$mutter_runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$t/mutter-bus" \
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland --no-x11 --wayland-display=mutter-0 \
+  >"$t/mutter.log" 2>&1 &
+e2e_pids+=($!)
+e2e_wait_for 20 test -S "$mutter_runtime/mutter-0" || e2e_fail "mutter did not start: $(cat "$t/mutter.log")"
+mutter_output() {
+  output=$(xwininfo -root -children | awk '$2 == "\"mutter\":" { print $1; exit }')
+  [ -n "$output" ]
+}
+e2e_wait_for 10 mutter_output || e2e_fail "mutter shows no output window"
+# Keys typed at the keyboard reach the output window under the pointer.
+press() { xdotool mousemove 512 384; e2e_type "$output" "$1"; }
+e2e_start_game "$bin" -u DISPLAY XDG_RUNTIME_DIR="$mutter_runtime" WAYLAND_DISPLAY=mutter-0 \
+  SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
+e2e_wait_for 15 title_shown || { keep_step "$t/shot.png" mutter-title; e2e_fail "under mutter the title is not shown"; }
+keep_step "$t/shot.png" mutter-title
+press F11
+e2e_wait_for 10 fullscreen_title || { keep_step "$t/shot.png" mutter-f11; e2e_fail "F11 under mutter does not give a fullscreen title"; }
+keep_step "$t/shot.png" mutter-fullscreen
+press F11
+e2e_wait_for 10 title_shown || { keep_step "$t/shot.png" mutter-f11-back; e2e_fail "F11 in fullscreen under mutter does not give back the window with the title"; }
+press_closing Escape
+e2e_wait_exit "$e2e_game_pid" 10
+[ "$e2e_status" -eq 0 ] || e2e_fail "exit status $e2e_status under mutter after F11 there and back and Esc on the title"
+e2e_note "mutter: F11 gave fullscreen and back, Esc on the title ended the game with status 0"

@@ -49,17 +49,9 @@ open_board 0
 press Return
 skull_falling() { look && ! shows "$picture" "$t/board-0.png" "$credits_row"; }
 e2e_wait_for 10 skull_falling || e2e_fail "Return on the board drops no skull"
-settled_cup=
-settled() {
-  local cup
-  look
-  for cup in 1 2 3; do
-    shows "$picture" "$t/board-$cup.png" "$credits_row" && return 0
-  done
-  press Right
-  return 1
-}
-e2e_wait_for 30 settled || e2e_fail "the round is not settled within 30 s of the drop"
+wait_settled
+press Right
+e2e_wait_for 10 board_shown 1 || e2e_fail "Right on the settled board does not move the ring"
 press Escape
 e2e_wait_for 10 results_shown || e2e_fail "Esc on the board does not show the results"
 press space

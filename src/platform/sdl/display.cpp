@@ -1,4 +1,5 @@
 // Opening and closing the display, and presenting frames at the game's pace.
+#include "desktop_fullscreen.h"
 #include "held_keys.h"
 #include "icon_pixels.h"
 #include "monitors.h"
@@ -48,6 +49,7 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   if (sdl::KeepsOneWindow()) flags |= SDL_WINDOW_OPENGL;
   // A window of the frame's size in the desktop's own units.
   if (!fullscreen) {
+    flags |= sdl::NewWindowFlags();
     width = sdl::InDevicePixels(width);
     height = sdl::InDevicePixels(height);
   }
@@ -174,6 +176,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
   sdl::WatchKeysHeldAtFocus();
+  sdl::FollowDesktopFullscreen();
   display.window = window;
   display.handOver = sdl::MakeHandOver(window);
   display.frames = sdl::FrameList{};
@@ -192,6 +195,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   ResetMaskColour();
   sdl::messages.keys.Flush();
   sdl::ForgetPointerPosition();
+  sdl::ForgetFullscreenKeys();
   sdl::ApplyPointerSetting();
   if (fullscreen) CentrePointer();
 

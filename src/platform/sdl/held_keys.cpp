@@ -12,22 +12,25 @@ namespace sdl {
 
 namespace {
 
-// Touched only by the watch, which SDL calls on the thread that takes in the events (the
-// game's) as it queues each of them, in the window system's order, before the game takes any
-// of them in.
+// Touched only on the thread that takes in the events (the game's): by the watch, which SDL
+// calls as it queues each of them, in the window system's order, before the game takes any
+// of them in, and as a frame's first look begins.
 std::bitset<SDL_NUM_SCANCODES> heldAtFocus;
 
-void KeysDownAtFocus(SDL_Window* window) {
-  heldAtFocus.reset();
+// The keys down at this moment, as the window system has them where it can tell, else as
+// SDL has them.
+std::bitset<SDL_NUM_SCANCODES> KeysDownNow(SDL_Window* window) {
+  std::bitset<SDL_NUM_SCANCODES> keys;
   std::vector<SDL_Scancode> down;
   const WindowSystem* system = CurrentWindowSystem();
   if (system && system->keysDown && system->keysDown(window, down)) {
-    for (SDL_Scancode key : down) heldAtFocus.set(key);
-    return;
+    for (SDL_Scancode key : down) keys.set(key);
+    return keys;
   }
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int key = 0; key < count && key < SDL_NUM_SCANCODES; ++key) heldAtFocus.set(key, state[key] != 0);
+  for (int key = 0; key < count && key < SDL_NUM_SCANCODES; ++key) keys.set(key, state[key] != 0);
+  return keys;
 }
 
 // The event is queued as the watch leaves it.
@@ -35,7 +38,7 @@ int Watch(void*, SDL_Event* event) {
   switch (event->type) {
     case SDL_WINDOWEVENT:
       if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        KeysDownAtFocus(SDL_GetWindowFromID(event->window.windowID));
+        heldAtFocus = KeysDownNow(SDL_GetWindowFromID(event->window.windowID));
       } else if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         heldAtFocus.reset();
       }
@@ -58,6 +61,12 @@ int Watch(void*, SDL_Event* event) {
 void WatchKeysHeldAtFocus() {
   static const bool watching = (SDL_AddEventWatch(Watch, nullptr), true);
   (void)watching;
+}
+
+// Only while a key is marked: the window system is asked then (a round trip to an X server).
+void ForgetKeysLetGo(SDL_Window* window) {
+  if (heldAtFocus.none()) return;
+  heldAtFocus &= KeysDownNow(window);
 }
 
 }  // namespace sdl

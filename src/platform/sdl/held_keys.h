@@ -4,10 +4,18 @@
 // would end it before its title showed. Such a key counts from its next press.
 #pragma once
 
+#include <SDL.h>
+
 namespace sdl {
 
 // Called as each display opens: from then on, a key-down that repeats a key held since
 // before the window got the focus reaches the game as a repeat, until that key comes up.
 void WatchKeysHeldAtFocus();
+// Called as each frame takes in its events, before SDL reads what the window system has
+// sent: a marked key that the window system has up now counts from its next press. Its
+// release may never reach the game: SDL lets go of every key as the window that had the
+// focus is destroyed (a switch to fullscreen while the key is held), then drops the key's
+// real release as that of a key already up, and the mark would stay for good.
+void ForgetKeysLetGo(SDL_Window* window);
 
 }  // namespace sdl

@@ -1,7 +1,9 @@
 // SDL's events as the game's window messages, taken in only when the game asks.
 #include "platform.h"
 #include "sdl_backend.h"
+#include "desktop_fullscreen.h"
 #include "fullscreen_key.h"
+#include "held_keys.h"
 #include "sound_level.h"
 #include "virtual_keys.h"
 
@@ -166,14 +168,19 @@ void PumpWindowSystem() {
 // nothing, four times over), so a full look is taken at the frame's first query, after a
 // present, a delay or a display's opening or closing; the frame's later queries look again
 // only when the connection has something to read (one poll), and take in what SDL itself
-// has queued since.
+// has queued since. A full look first lets go of the keys held since the focus that the
+// window system has up by now (held_keys.h).
 void TakeInMessages() {
-  if (!looked || WindowSystemHasNews(display.window)) {
+  if (!looked) {
     looked = true;
+    ForgetKeysLetGo(display.window);
+    PumpWindowSystem();
+  } else if (WindowSystemHasNews(display.window)) {
     PumpWindowSystem();
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
+  TakeInDesktopFullscreen();
 }
 
 void LookAgain() { looked = false; }
@@ -190,6 +197,8 @@ void ApplyPendingPointer() {
 }
 
 void ForgetPointerPosition() { pointerInside = false; }
+
+void ForgetFullscreenKeys() { f11 = altEnter = FullscreenKey{}; }
 
 }  // namespace sdl
 

@@ -27,5 +27,9 @@ void ApplyPendingPointer();
 // Called as a display opens: the pointer's last place is forgotten, so that the first
 // motion is no mouse-enter of an old window.
 void ForgetPointerPosition();
+// Called as a display opens: F11 and Alt+Enter count as up. A key held across the switch
+// may send no release to the new window (SDL lets go of it as the old one is destroyed and
+// drops the real release), and a Return would then go on counting as Alt+Enter.
+void ForgetFullscreenKeys();
 
 }  // namespace sdl

@@ -37,9 +37,13 @@ Borders FrameOf(SDL_Window* window) {
 
 namespace sdl {
 
-// X11 and Wayland windows need nothing before SDL's video starts, and SDL opens a window
-// that cannot change its size, as the game's opens.
+// X11 and Wayland windows need nothing before SDL's video starts.
 void PrepareWindowSystem() {}
+// The game gives every window of its own its maximise box as soon as it is on the screen
+// (CentreWindow), and a window may be maximised only where it may change its size. Some
+// window managers (fluxbox) choose a window's buttons once, as it is first shown: it is made
+// able to change its size from the start.
+Uint32 NewWindowFlags() { return SDL_WINDOW_RESIZABLE; }
 void StyleNewWindow(SDL_Window*) {}
 
 }  // namespace sdl
@@ -53,11 +57,13 @@ WindowHandle restyled = 0;
 
 namespace sdl {
 
-// The window manager offers to maximise only a window that may change its size. The
-// buttons go on once the frame is on the screen: SDL hands the window manager new size
-// limits, moves and raises the window, and the window manager answers each of those; the
-// game's window opens and is centred, and its first frame shown, without waiting for that.
-// Each of the game's changes in a frame is kept (GetWindowStyle); the window gets the last.
+// The window manager offers to maximise only a window that may change its size. A change
+// of the buttons goes on once the frame is on the screen: SDL hands the window manager new
+// size limits, moves and raises the window, and the window manager answers each of those;
+// the game's window opens and is centred, and its first frame shown, without waiting for
+// that. Each of the game's changes in a frame is kept (GetWindowStyle); the window gets the
+// last. The maximise box every window gets as it is centred changes nothing: the window
+// could change its size from the start (NewWindowFlags).
 void ApplyWindowStyle() {
   SDL_Window* window = CurrentWindow(restyled);
   restyled = 0;

@@ -8,6 +8,9 @@ namespace sdl {
 
 // Called by StartPlatform before SDL's video starts: what the window system wants then.
 void PrepareWindowSystem();
+// Called by OpenDisplay as it makes each new window (not fullscreen): what SDL is asked for
+// beside the flags every window has.
+Uint32 NewWindowFlags();
 // Called by OpenDisplay for each new window (not fullscreen): its class, style or icon.
 void StyleNewWindow(SDL_Window* window);
 // Called after each present: puts on the window the buttons the game gave it since the last

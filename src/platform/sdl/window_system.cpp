@@ -93,4 +93,12 @@ void IdentifyWindow(SDL_Window* window, const std::string& title) {
   if (system && system->identify) system->identify(window, title);
 }
 
+bool ShownFullscreen(SDL_Window* window) {
+  const WindowSystem* system = CurrentWindowSystem();
+  if (bool fullscreen = false; system && system->shownFullscreen && system->shownFullscreen(window, fullscreen)) {
+    return fullscreen;
+  }
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 }  // namespace sdl

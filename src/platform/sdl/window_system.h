@@ -66,6 +66,9 @@ struct WindowSystem {
   // SDL's may fail or give less: on an X server the name as UTF-8 whatever the locale, the
   // icon at every size it is drawn at.
   void (*identify)(SDL_Window* window, const std::string& title) = nullptr;
+  // Whether the window is fullscreen at this moment as the system has it, whoever made it
+  // so (desktop_fullscreen.h); false where it cannot tell, and SDL's own flags are taken.
+  bool (*shownFullscreen)(SDL_Window* window, bool& fullscreen) = nullptr;
   // Where SDL's video did not come up: why this system could not be reached (no free file
   // descriptor, a refused connection, no such display); false where it cannot say.
   bool (*whyUnreachable)(std::string& why) = nullptr;
@@ -108,6 +111,9 @@ void TellDisplayOpened(bool fullscreen);
 // Called as each window is made and as the game names itself: the window's name and icon
 // put on it where the window system has its own way (WindowSystem::identify).
 void IdentifyWindow(SDL_Window* window, const std::string& title);
+// Whether the window is fullscreen now, as the window system has it where it can tell, else
+// as SDL has it: the game's own fullscreen or one the desktop gave it.
+bool ShownFullscreen(SDL_Window* window);
 
 // Called by StartPlatform before SDL's video starts: what each of the build's window
 // systems does then.

@@ -65,12 +65,21 @@ void LookElsewhereWithoutSession(const std::string& asked) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
 }
 
+// A Wayland client cannot move the pointer. SDL 2.26 fakes a move of a hidden pointer (the
+// game centres it in fullscreen) with a pointer lock, counts the lock as made even where it
+// could not make one (under mutter), and at the pointer's next showing, at the quit if not
+// before, lets go of the lock it never had: a crash. The pointer stays where it is instead.
+void BeforeVideo(const std::string& asked) {
+  LookElsewhereWithoutSession(asked);
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+}
+
 }  // namespace
 
 extern const WindowSystem waylandSystem;
 const WindowSystem waylandSystem{
     .driver = "wayland",
-    .beforeVideo = LookElsewhereWithoutSession,
+    .beforeVideo = BeforeVideo,
     .startsOffMainThread = true,
     .connectionLost = ConnectionLost,
     // SDL's Wayland driver has no pixels of its own for a window.

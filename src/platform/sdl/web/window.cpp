@@ -16,6 +16,7 @@ bool IsCurrent(WindowHandle window) {
 
 // The canvas needs nothing before SDL's video starts, and its window has no frame to style.
 void sdl::PrepareWindowSystem() {}
+Uint32 sdl::NewWindowFlags() { return 0; }
 void sdl::StyleNewWindow(SDL_Window*) {}
 void sdl::ApplyWindowStyle() {}
 // The page's script takes the fullscreen keys itself (index.html).

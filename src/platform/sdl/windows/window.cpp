@@ -40,6 +40,9 @@ void PrepareWindowSystem() {
   }
 }
 
+// Windows puts on the buttons whenever the game sets them.
+Uint32 NewWindowFlags() { return 0; }
+
 // SDL gives a new window a minimise box; the game's opens with its caption and window menu
 // only, and gets its buttons when it is centred.
 void StyleNewWindow(SDL_Window* window) {

@@ -19,6 +19,7 @@ const WindowSystem x11System{
     .windowPlace = x11::WindowPlace,
     .keysDown = x11::KeysDown,
     .identify = x11::Identify,
+    .shownFullscreen = x11::ShownFullscreen,
     .whyUnreachable = x11::WhyUnreachable,
 };
 

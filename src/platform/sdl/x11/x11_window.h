@@ -53,6 +53,8 @@ bool WhyUnreachable(std::string& why);
 bool KeysDown(SDL_Window* window, std::vector<SDL_Scancode>& keys);
 // identity.cpp
 void Identify(SDL_Window* window, const std::string& title);
+// window_state.cpp
+bool ShownFullscreen(SDL_Window* window, bool& fullscreen);
 
 }  // namespace x11
 
