@@ -272,11 +272,6 @@ Placement FramePlacement() {
   return PlacementIn(display.handOver ? display.handOver->Buffer() : FrameBuffer{});
 }
 
-void DrawShownWhole() {
-  if (!display.handOver) return;
-  display.frames.DrawShownWhole(display.handOver->Buffer());
-}
-
 }  // namespace sdl
 
 void PresentFrame(int) {
