@@ -363,14 +363,19 @@ TEST(DrawnFrames, AHandOverRefusedIsFollowedByTheWholeFrame) {
   EXPECT_LT(last.w * last.h, 640 * 480) << "the frames after it hand their boxes again";
 }
 
+// In fullscreen crisp pictures and smoothed ones are placed apart (1.5 times, centred, and
+// filling at 1.6): a frame placed anew is drawn anew.
 TEST(DrawnFrames, PicturesReloadedUnderTheLastFrameAreDrawnAfresh) {
   ShowTitle();
-  ExpectFramesDrawnWhole(30, "reloading", [](int frame) {
-    if (frame % 5 == 0) {
-      game.smoothImages = frame % 10 == 0 ? 1 : 0;
-      LoadImages(game.smoothImages);
-    }
-  });
+  for (const bool fullscreen : {false, true}) {
+    ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
+    ExpectFramesDrawnWhole(30, fullscreen ? "reloading in fullscreen" : "reloading", [](int frame) {
+      if (frame % 5 == 0) {
+        game.smoothImages = frame % 10 == 0 ? 1 : 0;
+        LoadImages(game.smoothImages);
+      }
+    });
+  }
   game.smoothImages = 0;
   LoadImages(0);
 }
