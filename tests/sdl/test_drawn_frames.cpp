@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "picture.h"
 #include "pieces/piece.h"
 #include "platform.h"
 #include "sdl_backend.h"
@@ -315,6 +316,25 @@ TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
   game.smoothImages = 0;
   LoadImages(0);
   ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0)) << DisplayError();
+}
+
+// Two pictures that meet edge to edge in the frame share a screen pixel at a scale with a
+// fraction: the board's last row of pixels ends at 464 frame pixels, 676.67 screen pixels
+// at 700 / 480, and a ring coming and going right under it is redrawn from screen row 676,
+// which the board must then be drawn into again.
+TEST(DrawnFrames, MatchWherePicturesMeetOnAScreenPixel) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
+  SDL_SetWindowSize(sdl::display.window, 1000, 700);
+  ShowTitle();
+  game.onTitle = 0;
+  ExpectFramesDrawnWhole(20, "a ring coming and going under the board on 1000 x 700", [](int frame) {
+    if (frame % 2 == 0) return;
+    SetOrigin(0.0f, 0.0f);
+    SetScale(2.0f, 2.0f);
+    DrawImage(game.imgRing, 300.0f + game.imgRing->handleX * 2.0f, 464.0f + game.imgRing->handleY * 2.0f, 0);
+  });
+  ShowTitle();
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
 }
 
 // Where the window paints its own black, a new display's two black frames hand nothing
