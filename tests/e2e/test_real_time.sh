@@ -3,7 +3,9 @@
 # counts seconds. The title idles at a few per cent of a core, not at a busy loop's cost; on
 # the board every Space drops a skull, and each skull falls for as long as its 194 frames take
 # at 60 frames a second (3.23 s), within a tenth. A screen watcher reads the board's pixels
-# every 2 ms and times the skull from the first frame that shows it to the last.
+# every 2 ms and times the skull from the first frame that shows it to the last; it counts
+# the frames too, each of which turns the skull: all 194 of the fall but the last few, where
+# the skull has sunk behind its cup, each shown.
 # Usage: test_real_time.sh BIN (the game folder: quendrel, or quendrel.exe under Wine; the
 # watcher is built beside the Linux game folder, in ../tests/, or named by QUENDREL_SCREEN_WATCH)
 source "$(dirname "$0")/lib.sh"
@@ -22,6 +24,9 @@ fall_frames=194
 # A tenth either way of the fall's 194 frames at 60 a second, in milliseconds.
 fall_low=$((fall_frames * 1000 * 9 / 600))
 fall_high=$((fall_frames * 1000 * 11 / 600))
+# The frames the watcher sees change the board: a read that comes late under load may see two
+# frames as one.
+changes_low=$((fall_frames - 8)) changes_high=$((fall_frames + 2))
 idle_seconds=5
 idle_limit=10 # per cent of a core
 
@@ -64,5 +69,7 @@ for ((round = 1; round <= rounds; round++)); do
   e2e_note "round $round: the skull showed for $fall ms, in $changes changes of the board"
   [ "$fall" -ge "$fall_low" ] && [ "$fall" -le "$fall_high" ] ||
     e2e_fail "round $round: the skull fell for $fall ms, not $fall_low to $fall_high ms ($fall_frames frames at 60 a second, within a tenth)"
+  [ "$changes" -ge "$changes_low" ] && [ "$changes" -le "$changes_high" ] ||
+    e2e_fail "round $round: the board showed $changes frames of the fall, not $changes_low to $changes_high of its $fall_frames"
 done
 e2e_note "$rounds Spaces dropped $rounds skulls, each falling within a tenth of its $fall_frames frames at 60 a second"

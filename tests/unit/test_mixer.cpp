@@ -344,6 +344,46 @@ TEST(Mixer, TheLimiterHoldsEveryLoudSumUnderTheCeiling) {
   }
 }
 
+// Every sound of the game is stereo, and either side may be the loud one: a sound loud on
+// one side alone is held under the ceiling on that side, by both ways of mixing, and the
+// other side is turned down with it, by the same gain, so that the sound stays where it
+// was between the speakers.
+TEST(Mixer, TheLimiterHoldsEitherSideAloneUnderTheCeiling) {
+  const MixLevels levels = LimitingLevels();
+  const int ceiling = static_cast<int>(0.891f * 32767.0f) + 1;
+  const std::vector<int16_t> loud = Sine(6000, 330, 32000), quiet = Sine(6000, 330, 8000);
+  for (const int side : {0, 1}) {
+    for (const bool eachFrame : {false, true}) {
+      SCOPED_TRACE(std::string(side == 0 ? "loud on the left" : "loud on the right") +
+                   (eachFrame ? ", each frame worked out" : ", with the shortcuts"));
+      std::vector<int16_t> samples;
+      for (size_t i = 0; i < loud.size(); ++i) {
+        samples.push_back(side == 0 ? loud[i] : quiet[i]);
+        samples.push_back(side == 0 ? quiet[i] : loud[i]);
+      }
+      Mixer mixer(44100, levels);
+      ChannelHandle a = Play(mixer, MakeSound(44100, 2, samples));
+      ChannelHandle b = Play(mixer, MakeSound(44100, 2, samples));
+      std::vector<int16_t> out(2 * (loud.size() + 64));
+      if (eachFrame) {
+        mixer.MixEachFrame(out.data(), static_cast<int>(out.size() / 2));
+      } else {
+        mixer.Mix(out.data(), static_cast<int>(out.size() / 2));
+      }
+      int peaks[2] = {0, 0};
+      for (size_t i = 0; i < out.size(); ++i) peaks[i % 2] = std::max(peaks[i % 2], std::abs(static_cast<int>(out[i])));
+      EXPECT_LE(peaks[side], ceiling);
+      EXPECT_GT(peaks[side], ceiling * 9 / 10);  // limited, not turned down wholesale
+      // Past the first cycles the two sides keep the sound's own balance, four to one.
+      for (size_t frame = 2000; frame < loud.size(); frame += 97) {
+        const int16_t loudSide = out[2 * (frame + 64) + static_cast<size_t>(side)];
+        const int16_t quietSide = out[2 * (frame + 64) + static_cast<size_t>(1 - side)];
+        EXPECT_NEAR(quietSide * 4, loudSide, 8) << "frame " << frame;
+      }
+    }
+  }
+}
+
 // Once a loud moment has passed, the limiter lets go entirely: a second later what is
 // quiet passes untouched again, not turned down by a gain that never quite gets back to 1.
 TEST(Mixer, TheLimiterLetsGoFullyAfterALoudMoment) {

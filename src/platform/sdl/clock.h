@@ -18,4 +18,14 @@ int64_t NowMs();
 // clock, and returns at once for a deadline already gone.
 void SleepUntilMs(int64_t deadline);
 
+// For tests, never the game: a clock of their own in place of the monotonic one for the
+// milliseconds above (the frame schedule's, the sound's and the game's counter), null for
+// the monotonic one again. `now` gives its time, and `sleepUntil` stands for the sleep
+// to a deadline on it. time.cpp.
+struct StandInClock {
+  int64_t (*now)();
+  void (*sleepUntil)(int64_t deadline);
+};
+void UseClock(const StandInClock* clock);
+
 }  // namespace sdl

@@ -277,11 +277,6 @@ Placement FramePlacement() {
   return PlacementIn(display.handOver ? display.handOver->Buffer() : FrameBuffer{});
 }
 
-void DrawShownWhole() {
-  if (!display.handOver) return;
-  display.frames.DrawShownWhole(display.handOver->Buffer());
-}
-
 }  // namespace sdl
 
 void PresentFrame(int) {

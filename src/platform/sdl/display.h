@@ -63,8 +63,5 @@ void PaceFrames(bool paced);
 // probe times the gaps between them);
 using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
-// the last frame drawn again, whole, into the frame buffer (the drawn-frames tests set it
-// beside the frame drawn as it changed).
-void DrawShownWhole();
 
 }  // namespace sdl

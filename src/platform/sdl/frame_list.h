@@ -80,7 +80,8 @@ class FrameList {
   void ClearUnhanded(bool draw, const FrameBuffer& buffer);
   // Whether the window shows only its own black, its buffer cleared.
   bool ShowsOwnBlack() const { return ownBlack_ && shownValid_; }
-  // For tests: the last frame drawn again, whole, into `buffer`, where it was placed.
+  // For tests: the last frame drawn again, whole, into `buffer` (a fresh one of the test's
+  // own), where it was placed.
   void DrawShownWhole(const FrameBuffer& buffer) const;
   // A smoothed picture is drawn in this frame.
   void NoteSmoothed() { queuedSmoothed_ = true; }

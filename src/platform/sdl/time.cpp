@@ -8,13 +8,23 @@ namespace {
 
 constexpr int64_t nsPerMs = 1000000;
 
+const sdl::StandInClock* standIn = nullptr;  // a test's clock, else the monotonic one
+
 }  // namespace
 
 namespace sdl {
 
-int64_t NowMs() { return NowNs() / nsPerMs; }
+int64_t NowMs() { return standIn ? standIn->now() : NowNs() / nsPerMs; }
 
-void SleepUntilMs(int64_t deadline) { SleepUntilNs(deadline * nsPerMs); }
+void SleepUntilMs(int64_t deadline) {
+  if (standIn) {
+    standIn->sleepUntil(deadline);
+  } else {
+    SleepUntilNs(deadline * nsPerMs);
+  }
+}
+
+void UseClock(const StandInClock* clock) { standIn = clock; }
 
 }  // namespace sdl
 
