@@ -28,6 +28,8 @@ test_packages=(
   # close), window decorations on Wayland, an X server with two monitors, PulseAudio, lintian
   weston sway grim xserver-xorg-core xserver-xorg-video-dummy
   x11-xserver-utils pulseaudio pulseaudio-utils lintian
+  # the arm64 build (make arm64) and qemu-user, which runs it
+  crossbuild-essential-arm64 qemu-user
 )
 
 case "$set_name" in
