@@ -64,7 +64,7 @@ package: configure-game
 # The source tarball of a release, build/quendrel-VERSION.tar.gz: the files git tracks at
 # the last commit in one folder quendrel-VERSION/, the same bytes each time (README, for
 # packagers). Its path is the last line printed.
-VERSION = $(shell sed -n 's/^project(quendrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION = $(shell grep -m 1 -o '^project.quendrel VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
 .PHONY: dist
 dist:
 	@command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || \
