@@ -1,12 +1,12 @@
 # cmake -DFOLDER=STAGE/NAME -DZIP=FILE -P zip.cmake
-# Packs FOLDER into the zip FILE as one folder NAME/, the same bytes from the same files
-# wherever and whenever it is run: the entries in the order of their names, each with the
-# time of SOURCE_DATE_EPOCH (the last commit's, scripts/source-date-epoch.sh) where it is
-# set.
+# Packs the files of FOLDER into the zip FILE under FOLDER's name, the same bytes from the
+# same files wherever and whenever it is run: the entries in the order of their names, each
+# with the time of SOURCE_DATE_EPOCH (the last commit's, scripts/source-date-epoch.sh) where
+# it is set.
 get_filename_component(stage ${FOLDER} DIRECTORY)
-get_filename_component(name ${FOLDER} NAME)
-file(GLOB_RECURSE files LIST_DIRECTORIES true RELATIVE ${stage} ${FOLDER}/*)
-list(APPEND files ${name})
+# Files alone: a folder named in the list would bring its files in a second time, in the
+# order the file system keeps them. Unpacking makes the folders.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${stage} ${FOLDER}/*)
 list(SORT files)
 file(WRITE ${ZIP}.files "")
 foreach(file ${files})
