@@ -55,8 +55,11 @@ make_sysroot() {  # ARM64_BUILD
   )
   apt-get "${options[@]}" -qq update >"$apt/update.log" 2>&1 ||
     { cat "$apt/update.log" >&2; fail "apt-get update of the arm64 package lists failed"; }
-  # Everything the packages need, as apt would install it on an arm64 machine with nothing.
-  apt-get "${options[@]}" -qq --print-uris install "${packages[@]}" >"$apt/uris" 2>"$apt/resolve.log" ||
+  # Everything the packages need, as apt would install it on an arm64 machine with nothing:
+  # apt names only what its download folder lacks, so it is asked with an empty one.
+  mkdir -p "$apt/nothing-downloaded/partial"
+  apt-get "${options[@]}" -o Dir::Cache::archives="$apt/nothing-downloaded" -qq --print-uris \
+    install "${packages[@]}" >"$apt/uris" 2>"$apt/resolve.log" ||
     { cat "$apt/resolve.log" >&2; fail "apt cannot resolve the arm64 packages ${packages[*]}"; }
   apt-get "${options[@]}" -qq -y --download-only install "${packages[@]}" >"$apt/download.log" 2>&1 ||
     { cat "$apt/download.log" >&2; fail "apt could not download the arm64 packages"; }
