@@ -25,6 +25,6 @@ package "$t/a-second-folder/of/the/game"
 if ! cmp -s "$first" "$deb"; then
   for d in "$first" "$deb"; do mkdir -p "$d.x" && dpkg-deb -R "$d" "$d.x"; done
   files=$(diff -rq "$first.x" "$deb.x" | head -n 10) || true
-  fail "the two clones' packages differ: ${files:-in the archives' times or order, not in their files}"
+  fail "the two clones' packages differ: ${files:-in the times or the order of the archive entries, not in their files}"
 fi
 echo "reproducible: $(basename "$deb") from $t/one and $t/a-second-folder/of/the/game is the same, byte for byte"
