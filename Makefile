@@ -4,6 +4,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps deps-play configure configure-game build run test bench clean web serve
 
+# The time that the packages' files carry: the last commit's, or in a source tarball the
+# newest release's day in NEWS.md (scripts/source-date-epoch.sh). Set by hand, it is kept.
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell bash scripts/source-date-epoch.sh)
+endif
+export SOURCE_DATE_EPOCH
+
 all: build
 
 # Two sets of packages: what building and playing need, and what the tests and the cross
@@ -31,7 +38,7 @@ run: configure-game
 	@cmake --build $(BUILD) -j $(JOBS) --target quendrel
 	@$(BUILD)/bin/quendrel
 
-test: build web windows-if-possible
+test: build web windows-if-possible arm64-if-possible
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The quick loop while working: the native tests without the real window, the browsers,
@@ -45,12 +52,28 @@ bench: build web windows-if-possible
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(WINDOWS_BUILD)
+	@rm -rf $(BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD)
 
+# The Debian package, build/quendrel_VERSION_amd64.deb, the same bytes from any clone of
+# the same commit (SOURCE_DATE_EPOCH above; cmake/reproducible.cmake).
 .PHONY: package
 package: configure-game
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && cpack -G DEB
+
+# The source tarball of a release, build/quendrel-VERSION.tar.gz: the files git tracks at
+# the last commit in one folder quendrel-VERSION/, the same bytes each time (README, for
+# packagers). Its path is the last line printed.
+VERSION = $(shell grep -m 1 -o '^project.quendrel VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
+.PHONY: dist
+dist:
+	@command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || \
+	  { echo "dist: a source tarball is made from a git clone" >&2; exit 1; }
+	@git diff --quiet HEAD -- || echo "dist: uncommitted changes are left out: the tarball holds the last commit" >&2
+	@mkdir -p $(BUILD)
+	@git archive --format=tar --prefix=quendrel-$(VERSION)/ HEAD | gzip -9 -n > $(BUILD)/quendrel-$(VERSION).tar.gz.part
+	@mv $(BUILD)/quendrel-$(VERSION).tar.gz.part $(BUILD)/quendrel-$(VERSION).tar.gz
+	@echo $(abspath $(BUILD))/quendrel-$(VERSION).tar.gz
 
 # Each reader's fuzzer for a while (clang, libFuzzer; the build tree is build/fuzzing).
 FUZZ_SECONDS ?= 120
@@ -80,3 +103,15 @@ windows: build
 	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 windows-if-possible: build
 	@bash scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS) --if-possible
+
+# The game for 64-bit ARM (a Raspberry Pi, other ARM desktops), cross-built against Debian's
+# arm64 packages unpacked into a sysroot of its own: build-arm64/ with bin/quendrel,
+# bin/quendrel-headless and quendrel_VERSION_arm64.deb (README, Raspberry Pi). make test
+# builds it too, where the cross compiler can be had, and plays it under qemu.
+# `scripts/arm64.sh run PROGRAM ARGS...` runs one of its programs under qemu.
+ARM64_BUILD ?= build-arm64
+.PHONY: arm64 arm64-if-possible
+arm64: build
+	@bash scripts/arm64.sh build $(BUILD) $(ARM64_BUILD) $(JOBS)
+arm64-if-possible: build
+	@bash scripts/arm64.sh build $(BUILD) $(ARM64_BUILD) $(JOBS) --if-possible

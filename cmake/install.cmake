@@ -45,23 +45,33 @@ install(CODE "
                  \"\${root}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop\" @ONLY)
   message(STATUS \"Installing: \${root}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop\")
 ")
-install(FILES data/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The icon at each size the generator draws, where menus and docks look for it.
+# The AppStream metadata with its releases, and the manual page with its header, written from
+# the version and NEWS.md (cmake/release.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+configure_file(data/${app_id}.metainfo.xml ${CMAKE_BINARY_DIR}/generated/${app_id}.metainfo.xml @ONLY)
+configure_file(data/quendrel.6 ${CMAKE_BINARY_DIR}/generated/quendrel.6 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/generated/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The icon at each size the generator draws, where menus and docks look for it; a cross
+# build takes those of the build machine's generator (cmake/host-assets.cmake).
+if(CMAKE_CROSSCOMPILING)
+  set(icon_folder ${QUENDREL_HOST_BUILD}/generated)
+else()
+  set(icon_folder ${CMAKE_BINARY_DIR}/generated)
+endif()
 foreach(size 16 32 48 64 128 256)
-  install(FILES ${CMAKE_BINARY_DIR}/generated/icon-${size}.png
+  install(FILES ${icon_folder}/icon-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${app_id}.png)
 endforeach()
 
 # The manual page and the changelog compressed as Debian ships them (gzip -9, no name or
 # time inside, so the same sources give the same bytes).
-configure_file(data/debian/changelog.in ${CMAKE_BINARY_DIR}/generated/changelog @ONLY)
 configure_file(data/debian/copyright.in ${CMAKE_BINARY_DIR}/generated/copyright @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/generated/quendrel.6.gz ${CMAKE_BINARY_DIR}/generated/changelog.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_SOURCE_DIR}/data/quendrel.6 > ${CMAKE_BINARY_DIR}/generated/quendrel.6.gz
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/generated/quendrel.6 > ${CMAKE_BINARY_DIR}/generated/quendrel.6.gz
   COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/generated/changelog > ${CMAKE_BINARY_DIR}/generated/changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/quendrel.6 ${CMAKE_BINARY_DIR}/generated/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/generated/quendrel.6 ${CMAKE_BINARY_DIR}/generated/changelog
   VERBATIM)
 add_custom_target(package_documents ALL
   DEPENDS ${CMAKE_BINARY_DIR}/generated/quendrel.6.gz ${CMAKE_BINARY_DIR}/generated/changelog.gz)
@@ -80,8 +90,12 @@ into one of the cups. If it lands in the cup you chose, you are paid 390.
 When your credits are gone, or when you leave the board, the results show what
 you won.
 
-It is played with the keyboard alone, in a window or fullscreen, on X11 and
-Wayland desktops, with music and sound effects of its own.")
+It is played with the keyboard or a game controller: Left and Right or the
+d-pad choose a cup, Space, Enter or A drops the skull, Esc or B ends the game,
+F1 or Y makes the pictures crisp or smooth and M turns the sound off. F11,
+Alt+Enter or the maximise box switch to fullscreen. It runs on X11 and Wayland
+desktops, with music and sound effects of its own; the game's web page, built
+from the same sources, adds touch keys for phones and tablets.")
 set(CPACK_PACKAGE_CONTACT "${QUENDREL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUENDREL_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -92,4 +106,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's program links the sysroot's libraries (cmake/aarch64-linux-gnu.cmake).
+if(QUENDREL_SYSROOT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${QUENDREL_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${QUENDREL_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+# The package's files carry SOURCE_DATE_EPOCH's time: where cpack is run by hand without it,
+# the same time the Makefile would give (cmake/cpack-time.cmake).
+set(CPACK_QUENDREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-time.cmake)
+# The source tarball of a release is make dist's (the files git tracks); CPack's own source
+# package, where asked for, leaves out at least the build trees and git's folder.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME quendrel-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/node_modules/" "~$")
 include(CPack)

@@ -53,7 +53,12 @@ endforeach()
 set(web_notices ${web_site}/THIRD-PARTY-NOTICES.txt)
 include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
 quendrel_third_party_notices(web ${web_notices})
-add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_notices})
+# The game's own licence beside them.
+set(web_licence ${web_site}/LICENSE.txt)
+add_custom_command(OUTPUT ${web_licence}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${web_licence}
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE VERBATIM)
+add_custom_target(game_assets ALL DEPENDS ${web_asset_copies} ${web_notices} ${web_licence})
 
 # The page's own code and the program's entry: the page's animation callback drives it.
 function(quendrel_web_site)

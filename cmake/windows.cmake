@@ -53,10 +53,7 @@ set_target_properties(quendrel PROPERTIES WIN32_EXECUTABLE ON)
 set(QUENDREL_MANIFEST_FILE ${CMAKE_BINARY_DIR}/generated/quendrel.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.manifest.in ${QUENDREL_MANIFEST_FILE} @ONLY)
 # The version information's copyright line is the licence's; its company, the holders named
-# in that line.
-if(NOT DEFINED QUENDREL_COPYRIGHT)
-  set(QUENDREL_COPYRIGHT "2026 The Varnhold: Quendrel developers")
-endif()
+# in that line (QUENDREL_COPYRIGHT, beside the version in CMakeLists.txt).
 string(REGEX REPLACE "^[0-9, -]+ " "" QUENDREL_COMPANY "${QUENDREL_COPYRIGHT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/quendrel.rc.in ${CMAKE_BINARY_DIR}/generated/quendrel.rc @ONLY)
 target_sources(quendrel PRIVATE ${CMAKE_BINARY_DIR}/generated/quendrel.rc)
@@ -64,13 +61,17 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/generated/quendrel.rc PROPERTIES
   OBJECT_DEPENDS "${QUENDREL_ICON_FILE};${QUENDREL_MANIFEST_FILE}")
 
 # What a player unpacks: one folder, Quendrel\, holding the game, its pictures and sounds, a
-# few words on starting and removing it, and the notices of the libraries linked into it.
+# few words on starting and removing it, the game's licence and the notices of the libraries
+# linked into it.
 # Windows' text files have CRLF line endings.
 set(readme ${CMAKE_BINARY_DIR}/generated/README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/README.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
 set(notices ${CMAKE_BINARY_DIR}/generated/THIRD-PARTY-NOTICES.txt)
 include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
 quendrel_third_party_notices(windows ${notices})
+# The game's own licence, in Windows' line endings.
+set(licence ${CMAKE_BINARY_DIR}/generated/LICENSE.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${licence} @ONLY NEWLINE_STYLE CRLF)
 set(stage ${CMAKE_BINARY_DIR}/zip)
 set(folder ${stage}/Quendrel)
 set(zip ${CMAKE_BINARY_DIR}/quendrel-windows-x64.zip)
@@ -80,8 +81,8 @@ add_custom_target(windows_zip ALL
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quendrel> ${folder}/quendrel.exe
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/gfx ${folder}/gfx
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/bin/sfx ${folder}/sfx
-  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${notices} ${folder}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Quendrel
-  DEPENDS quendrel game_assets ${readme} ${notices}
+  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${notices} ${licence} ${folder}
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DZIP=${zip} -P ${PROJECT_SOURCE_DIR}/cmake/zip.cmake
+  DEPENDS quendrel game_assets ${readme} ${notices} ${licence}
   COMMENT "Packing ${zip}"
   VERBATIM)

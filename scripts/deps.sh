@@ -23,7 +23,7 @@ test_packages=(
   desktop-file-utils appstream libclang-rt-dev
   emscripten node-acorn chromium firefox-esr
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 icoutils unzip
+  wine wine64 icoutils unzip zip
   # other desktops and sound servers: a Wayland compositor (and one that asks windows to
   # close), window decorations on Wayland, an X server with two monitors, PulseAudio, lintian
   weston sway grim xserver-xorg-core xserver-xorg-video-dummy
@@ -31,6 +31,8 @@ test_packages=(
   # GNOME's compositor (and the session bus it needs) and the other window managers that
   # players have: each draws its own frame, buttons and fullscreen
   mutter dbus-daemon xfwm4 icewm fluxbox
+  # the arm64 build (make arm64) and qemu-user, which runs it
+  crossbuild-essential-arm64 qemu-user
 )
 
 case "$set_name" in

@@ -152,6 +152,8 @@ e2e_start_game() {
   shift
   local command=("$bin/quendrel")
   [ -z "${QUENDREL_E2E_WINE:-}" ] || command=(wine "$bin/quendrel.exe")
+  # Another processor's build, under qemu-user with its libraries' root (scripts/arm64.sh).
+  [ -z "${QUENDREL_E2E_QEMU_ROOT:-}" ] || command=(qemu-aarch64 -L "$QUENDREL_E2E_QEMU_ROOT" "$bin/quendrel")
   mkdir -p "$e2e_tmp/elsewhere"
   (cd "$e2e_tmp/elsewhere" && exec env "$@" "${command[@]}") >"$e2e_tmp/game.out" 2>"$e2e_tmp/game.err" &
   e2e_game_pid=$!
@@ -379,4 +381,18 @@ e2e_stop_since() {
   done
   e2e_pids=("${e2e_pids[@]:0:first}")
   e2e_game_pid=
+}
+
+# e2e_title_shown WINDOW GFX: whether WINDOW shows the words of the title picture GFX/title.png
+# at the scale of 2, pixel for pixel, away from every glint.
+e2e_title_shown() {
+  local window=$1 gfx=$2 cx cy count
+  [ -f "$e2e_tmp/title-part.png" ] ||
+    convert "$gfx/title.png" -alpha off -fill black -opaque '#ff00ff' -sample 200% \
+      -crop 200x100+150+20 +repage "$e2e_tmp/title-part.png"
+  read -r cx cy _ _ < <(e2e_client_geometry "$window")
+  e2e_screenshot "$e2e_tmp/shot.png"
+  convert "$e2e_tmp/shot.png" -crop "200x100+$((cx + 64 + 150))+$((cy + 16 + 20))" +repage "$e2e_tmp/shown-part.png"
+  count=$(compare -metric AE "$e2e_tmp/shown-part.png" "$e2e_tmp/title-part.png" null: 2>&1) || true
+  [ "${count%% *}" = 0 ]
 }

@@ -60,18 +60,7 @@ mkdir -p "$t/elsewhere"
 e2e_game_pid=$!
 e2e_pids+=("$e2e_game_pid")
 window=$(e2e_wait_window "$title")
-convert /usr/share/games/quendrel/gfx/title.png -alpha off -fill black -opaque '#ff00ff' -sample 200% \
-  -crop 200x100+150+20 +repage "$t/title-part.png"
-title_shown() {
-  read -r cx cy _ _ < <(e2e_client_geometry "$window")
-  e2e_screenshot "$t/shot.png"
-  # The words of the title, away from every glint.
-  convert "$t/shot.png" -crop "200x100+$((cx + 64 + 150))+$((cy + 16 + 20))" +repage "$t/shown-part.png"
-  local count
-  count=$(compare -metric AE "$t/shown-part.png" "$t/title-part.png" null: 2>&1) || true
-  [ "${count%% *}" = 0 ]
-}
-e2e_wait_for 10 title_shown || e2e_fail "the installed game does not show its title"
+e2e_wait_for 10 e2e_title_shown "$window" /usr/share/games/quendrel/gfx || e2e_fail "the installed game does not show its title"
 keep_step "$t/shot.png" apt-installed-title
 wmctrl -i -c "$window"
 e2e_wait_exit "$e2e_game_pid" 5

@@ -49,8 +49,10 @@ metainfo=$prefix/share/metainfo/org.varnhold.quendrel.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" \
   >"$e2e_tmp/appstream.log" 2>&1 || e2e_fail "appstreamcli rejects the metadata: $(cat "$e2e_tmp/appstream.log")"
 # What a store shows and filters by, read as a store reads it: the game gambles with play
-# credits (OARS money-gambling "mild"), and nothing else of the rating applies; who made it;
-# what a player searching for a game of chance types; the entry it launches.
+# credits (OARS money-gambling "mild"), and nothing else of the rating applies; who made it
+# and under which licence; a short summary; the controls it is played with, named in the
+# description with their keys; what a player searching for a game of chance types; the entry
+# it launches.
 python3 - "$metainfo" "$(basename "$entry")" "$icon_name" <<'PY' || e2e_fail "the metadata tells the wrong story (above)"
 import sys
 import xml.etree.ElementTree as ET
@@ -65,14 +67,30 @@ else:
     attributes = {a.get("id"): a.text for a in rating.findall("content_attribute")}
     if attributes != {"money-gambling": "mild"}:
         wrong.append(f"rating {attributes}, not money-gambling mild alone")
-if not (root.findtext("developer_name") or "").strip():
-    wrong.append("no developer name")
+developer = root.find("developer")
+if developer is None or developer.get("id") != "org.varnhold" or not (developer.findtext("name") or "").strip():
+    wrong.append("no <developer id=\"org.varnhold\"> with a name")
+if root.find("developer_name") is not None:
+    wrong.append("the deprecated developer_name is still there")
+if root.findtext("project_license") != "MIT":
+    wrong.append(f"project_license {root.findtext('project_license')}, not MIT")
+summary = root.findtext("summary") or ""
+if not summary or len(summary) > 35:
+    wrong.append(f"summary '{summary}' of {len(summary)} characters, not 1 to 35")
+controls = {c.text for c in root.findall("supports/control")}
+if not {"keyboard", "gamepad"} <= controls:
+    wrong.append(f"supported controls {sorted(controls)} lack the keyboard or the gamepad")
+# The desktop game has no touch controls of its own (the web page has): a store must not
+# offer it to touch-only devices.
+if "touch" in controls:
+    wrong.append("the desktop game claims touch controls")
 keywords = {k.text for k in root.findall("keywords/keyword")}
 for needed in ("chance", "gamble", "luck"):
     if needed not in keywords:
         wrong.append(f"no keyword '{needed}' among {sorted(keywords)}")
 description = " ".join(root.find("description").itertext())
-for words in ("game of chance", "play credits", "No real money"):
+for words in ("game of chance", "play credits", "No real money", "keyboard", "game controller",
+              "touch", " M ", "F11", "Alt+Enter", "Esc", "F1"):
     if words not in " ".join(description.split()):
         wrong.append(f"the description does not say '{words}'")
 if root.findtext("launchable") != entry or root.find("launchable").get("type") != "desktop-id":

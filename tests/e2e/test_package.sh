@@ -73,7 +73,14 @@ copyright=$root/usr/share/doc/quendrel/copyright
 head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   e2e_fail "the copyright file is not machine-readable"
 grep -q 'gfx/' "$copyright" && grep -q 'sfx/' "$copyright" || e2e_fail "the copyright file does not cover the generated pictures and sounds"
-e2e_note "manual page quendrel(6), changelog $version, machine-readable copyright"
+# Free to share: every file under the MIT (Expat) licence, held by whom LICENSE names.
+licences=$(sed -n 's/^License: //p' "$copyright" | sort -u)
+[ "$licences" = Expat ] || e2e_fail "the copyright file's licences are $(echo $licences), not Expat alone"
+holder=$(sed -n 's/^Copyright: //p' "$(dirname "$0")/../../LICENSE")
+[ -n "$holder" ] && [ "$(sed -n 's/^Copyright: //p' "$copyright" | sort -u)" = "$holder" ] ||
+  e2e_fail "the copyright file's holders are not LICENSE's '$holder'"
+grep -q 'Permission is hereby granted, free of charge' "$copyright" || e2e_fail "the copyright file lacks the licence's text"
+e2e_note "manual page quendrel(6), changelog $version, machine-readable copyright under Expat"
 
 # The game folder's links reach the data inside the unpacked tree too.
 [ -f "$root/usr/lib/games/quendrel/gfx/title.png" ] || e2e_fail "the program's gfx/ link does not reach the pictures"

@@ -50,7 +50,7 @@ for needed in build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
   grep -qw -- "$needed" <<<"$play" || fail "the play set lacks $needed: $play"
 done
 for laboratory in clang libgtest-dev libbenchmark-dev xvfb imagemagick wine wine64 emscripten \
-  chromium firefox-esr g++-mingw-w64-x86-64-posix weston pulseaudio lintian nodejs npm; do
+  chromium firefox-esr g++-mingw-w64-x86-64-posix weston pulseaudio lintian crossbuild-essential-arm64 qemu-user nodejs npm; do
   grep -qw -- "$laboratory" <<<"$play" && fail "the play set installs $laboratory, which only the tests need"
 done
 rm -f "$t/bare/apt-calls"
@@ -58,7 +58,7 @@ run_deps bare test
 [ "$status" -eq 0 ] || fail "as root, deps.sh test ended with status $status: $(cat "$t/bare/err")"
 everything=$(grep ' install ' "$t/bare/apt-calls")
 for needed in libsdl2-dev libebur128-dev libgtest-dev xvfb wine emscripten chromium firefox-esr \
-  g++-mingw-w64-x86-64-posix lintian nodejs npm; do
+  g++-mingw-w64-x86-64-posix lintian crossbuild-essential-arm64 qemu-user nodejs npm; do
   grep -qw -- "$needed" <<<"$everything" || fail "the test set lacks $needed"
 done
 echo "deps: play installs $(wc -w <<<"${play#*--no-install-recommends}") packages, test $(wc -w <<<"${everything#*--no-install-recommends}")"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a Windows player unpacks: quendrel-windows-x64.zip holds one folder, Quendrel/, with
-# quendrel.exe, the pictures, the sounds, README.txt and THIRD-PARTY-NOTICES.txt, nothing
-# else. The two texts have Windows' CRLF line endings; the README says which version this
+# quendrel.exe, the pictures, the sounds, README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt,
+# nothing else. The texts have Windows' CRLF line endings; the README says which version this
 # is, what it needs, its keys, why SmartScreen warns and how to remove the game; the notices
 # hold each linked library's copyright file as its Debian source package gives it, readable
 # without Debian (tests/scripts/check_notices.sh), and name the mingw-w64 runtime's licence
@@ -28,7 +28,7 @@ trap 'rm -rf "$t"' EXIT
 # Everything inside one folder, so that "Extract here" makes that folder and nothing more.
 outside=$(unzip -Z1 "$zip" | grep -v '^Quendrel/' || true)
 [ -z "$outside" ] || fail "the zip holds files outside its Quendrel/ folder: $(echo $outside)"
-expected=(README.txt THIRD-PARTY-NOTICES.txt quendrel.exe)
+expected=(README.txt THIRD-PARTY-NOTICES.txt LICENSE.txt quendrel.exe)
 for picture in title glare play ring skull cups font end; do expected+=("gfx/$picture.png"); done
 for sound in title.ogg song1.ogg end.ogg hit.wav drop.wav won.wav out.wav; do expected+=("sfx/$sound"); done
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^Quendrel/||' | sort)
@@ -45,13 +45,14 @@ note "the zip holds the folder Quendrel/ with the game's ${#expected[@]} files a
 
 # ---- The texts ------------------------------------------------------------------------------
 # Every line ends in CR LF, the last one too, and no CR stands anywhere else.
-for text in README.txt THIRD-PARTY-NOTICES.txt; do
+for text in README.txt THIRD-PARTY-NOTICES.txt LICENSE.txt; do
   lines=$(wc -l <"$game/$text")
   crlf=$(grep -c $'\r$' "$game/$text" || true)
   [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text: $crlf of its $lines lines end in CR LF"
   [ "$(tail -c 2 "$game/$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end its last line with CR LF"
   [ "$(tr -cd '\r' <"$game/$text" | wc -c)" -eq "$lines" ] || fail "$text has a CR that ends no line"
 done
+[ "$(tr -d '\r' <"$game/LICENSE.txt")" = "$(cat "$here/../../LICENSE")" ] || fail "LICENSE.txt is not the game's LICENSE"
 readme=$(tr -d '\r' <"$game/README.txt")
 for words in "Version $version" "Windows 7, 8, 8.1, 10 or 11, 64-bit" "Windows protected your PC" \
   "SmartScreen" "Run anyway" "delete the Quendrel folder" "Extract All" "THIRD-PARTY-NOTICES.txt" \
