@@ -81,13 +81,24 @@ function(quendrel_web_site)
   file(WRITE ${CMAKE_BINARY_DIR}/sdl-page-functions.json
     "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
-  list(JOIN web_asset_files "\", \"" asset_list)
-  set(QUENDREL_ASSET_LIST "\"${asset_list}\"")
-  # The tracks the title does not play: the page fetches them behind the prompt.
-  set(QUENDREL_BEHIND_LIST "\"sfx/song1.ogg\", \"sfx/end.ogg\"")
-  # The page, its script, what a phone's home screen needs of it, and the worker that keeps
-  # the site for a visit without a network.
-  foreach(file index.html page.js manifest.webmanifest offline.js)
-    configure_file(data/web/${file} ${web_site}/${file} @ONLY)
+  # The page, and what a phone's home screen needs of it.
+  foreach(file index.html manifest.webmanifest)
+    configure_file(data/web/${file} ${web_site}/${file} COPYONLY)
   endforeach()
+  # The page's script and the worker that keeps the site for a visit without a network, once
+  # the rest is in place: each holds the content hashes of the files it answers for
+  # (cmake/web-site-files.cmake). A file put on the site by another step joins their lists
+  # once that step is among the DEPENDS here (game_assets holds the copies). The tracks the
+  # title does not play come behind the prompt.
+  list(JOIN web_asset_files "," assets)
+  set(behind "sfx/song1.ogg,sfx/end.ogg")
+  add_custom_command(OUTPUT ${web_site}/page.js ${web_site}/offline.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${web_site} -DSOURCE=${PROJECT_SOURCE_DIR}/data/web
+      "-DASSETS=${assets}" "-DBEHIND=${behind}" -P ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+    DEPENDS quendrel game_assets ${web_asset_copies} ${web_notices} ${web_site}/index.html
+      ${web_site}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/data/web/page.js
+      ${PROJECT_SOURCE_DIR}/data/web/offline.js ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+    COMMENT "Listing the site's files with their hashes"
+    VERBATIM)
+  add_custom_target(site_files ALL DEPENDS ${web_site}/page.js ${web_site}/offline.js)
 endfunction()

@@ -1,6 +1,7 @@
 // The game's page: loading the program and the files the title needs, the frame laid out to
-// fit the screen, the player's first gesture, the touch screen's keys, sound off or on, and
-// what the page shows when the game ends or cannot load.
+// fit the screen (or fullscreen, the touch keys and buttons with it), the player's first
+// gesture, the touch screen's keys, the keyboard's way around the page, sound off or on, the
+// worker that keeps the site, and what the page shows when the game ends or cannot load.
 "use strict";
 (() => {
   const program = "quendrel.js";
@@ -9,7 +10,11 @@
   // What the title needs comes before the prompt; the tracks it does not play come behind it.
   const behind = [@QUENDREL_BEHIND_LIST@];
   const needed = assets.filter((path) => !behind.includes(path));
+  // The content hash of each of the game's files, as the build that wrote this script made
+  // them: a file of another build is never run with this page.
+  const hashes = @QUENDREL_GAME_HASHES@;
 
+  const screenBox = document.getElementById("screen");
   const pageBox = document.getElementById("page");
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("canvas");
@@ -39,29 +44,22 @@
     return whole >= 1 && whole >= 0.85 * fit ? whole : Math.max(fit, 0.25);
   }
 
-  function placeCanvas(scale, ratio, left, top) {
+  // The canvas shows the frame alone, at the stage's corner: its border is left out of the
+  // picture (object-position), not pushed out of a box that could be scrolled.
+  function placeCanvas(scale, ratio) {
     const art = scale / ratio; // CSS pixels per art pixel
-    canvas.style.width = `${320 * art}px`;
-    canvas.style.height = `${240 * art}px`;
-    canvas.style.left = `${left - 32 * art}px`;
-    canvas.style.top = `${top - 8 * art}px`;
+    canvas.style.transform = `scale(${art / 2})`;
   }
 
   const snap = (value, ratio) => Math.round(value * ratio) / ratio;
 
   // Two layouts: the controls under the frame, or beside it. Each gives the frame the room
   // the rest leaves; the page takes the larger frame, and the controls under it on a tie.
+  // Fullscreen, the same rule lays out the frame, its keys and buttons on the whole screen.
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-    if (document.fullscreenElement === stage) {
-      const scale = scaleFor(stage.clientWidth, stage.clientHeight, ratio);
-      const art = scale / ratio;
-      placeCanvas(scale, ratio, snap((stage.clientWidth - frameWidth * art) / 2, ratio),
-        snap((stage.clientHeight - frameHeight * art) / 2, ratio));
-      page.scale = scale;
-      return;
-    }
+    const room = document.fullscreenElement === screenBox ? screenBox : document.documentElement;
+    const width = room.clientWidth, height = room.clientHeight;
     let best = null;
     for (const kind of ["column", "row"]) {
       pageBox.className = kind;
@@ -80,7 +78,7 @@
     const art = best.scale / ratio;
     stage.style.width = `${frameWidth * art}px`;
     stage.style.height = `${frameHeight * art}px`;
-    placeCanvas(best.scale, ratio, 0, 0);
+    placeCanvas(best.scale, ratio);
     // Centred, with the frame's corner on a device pixel.
     const box = pageBox.getBoundingClientRect();
     const at = stage.getBoundingClientRect();
@@ -98,7 +96,9 @@
     page.touch = true;
     document.body.classList.add("touch");
     layout();
+    if (page.phase === "ready" && page.runs === 0 && !wanted) show(promptText());
   }
+  const promptText = () => (page.touch ? "Tap or press a key to play" : "Click or press a key to play");
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) useTouch();
   // The keys appear once the touch is over, so that the frame stays under the finger that
   // taps it.
@@ -142,10 +142,13 @@
   // A file that did not come: the page's own words, and a way to try again.
   function failLoad(path, reason) {
     if (page.phase === "failed") return;
-    // A run under the message goes silent.
+    // A run under the message stops where it stands: no more frames, no keys taken, its sound
+    // closed for good, until the player reloads.
+    const running = game && page.phase === "running";
     const sound = game && game.SDL2 && game.SDL2.audioContext;
-    if (sound && sound.suspend) sound.suspend().catch(() => {});
     page.phase = "failed";
+    if (running) game._quendrel_halt();
+    if (sound && sound.close) sound.close().catch(() => {});
     page.message = `The game could not load ${path} (${reason})`;
     console.error(page.message);
     show(page.message, "", true);
@@ -154,7 +157,48 @@
     reload.textContent = "Reload";
     reload.addEventListener("click", () => location.reload());
     notice.append(reload);
+    reload.focus({ focusVisible: false });
   }
+
+  // ---- The offline copy ------------------------------------------------------------------
+
+  // The worker (offline.js) keeps a whole version of the site for visits without a network.
+  // It is told of at once, and fetches nothing while the page loads: the page hands it each
+  // file it has loaded, and once the page has all it will load and the game has started, the
+  // worker fetches what is left, once.
+  const offline = (() => {
+    const given = new Map();
+    let installing = null, restAllowed = false, pageDone = false;
+    const rest = () => ({ kind: "rest", page: location.href.split("#")[0] });
+    function follow(worker) {
+      if (!worker || worker === installing) return;
+      installing = worker;
+      for (const [path, bytes] of given) worker.postMessage({ kind: "have", path, bytes });
+      if (restAllowed) worker.postMessage(rest());
+    }
+    function allowRest() {
+      if (restAllowed || !pageDone || page.runs === 0) return;
+      restAllowed = true;
+      // When the page next has nothing to do.
+      (window.requestIdleCallback || setTimeout)(() => installing?.postMessage(rest()));
+    }
+    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+      navigator.serviceWorker.register("offline.js").then((registration) => {
+        follow(registration.installing);
+        registration.addEventListener("updatefound", () => follow(registration.installing));
+        // A visit the kept version answered: the server may have a newer one.
+        if (navigator.serviceWorker.controller) registration.update().catch(() => {});
+      }, () => {});
+    }
+    return {
+      handOver(path, bytes) {
+        given.set(path, bytes);
+        installing?.postMessage({ kind: "have", path, bytes });
+      },
+      pageLoaded() { pageDone = true; allowRest(); },
+      gameStarted: allowRest,
+    };
+  })();
 
   // ---- Loading ---------------------------------------------------------------------------
 
@@ -190,7 +234,20 @@
     const bytes = new Uint8Array(got);
     let at = 0;
     for (const part of parts) { bytes.set(part, at); at += part.length; }
+    await checkVersion(path, bytes);
+    offline.handOver(path, bytes);
     return bytes;
+  }
+
+  // A file that is not the one this page was built with (of another build, the site having
+  // changed while it loaded, or damaged) is named so. A page opened from a plain http://
+  // address of another machine has no hashing to check with.
+  const otherBuild = "not this build's file: the site changed while it loaded, or the file is damaged";
+  async function checkVersion(path, bytes) {
+    if (!hashes[path] || !(window.crypto && crypto.subtle)) return;
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+    const hex = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+    if (hex !== hashes[path]) throw new LoadError(path, otherBuild);
   }
 
   class LoadError extends Error {
@@ -216,7 +273,7 @@
     download(path, page.behindBytes).then((bytes) => {
       arrived.set(path, bytes);
       if (game) game.FS.writeFile("/" + path, bytes);
-    })))).catch((error) => {
+    })))).then(() => offline.pageLoaded(), (error) => {
     if (error instanceof LoadError) failLoad(error.path, error.reason);
   });
 
@@ -255,15 +312,24 @@
       // Each file read once while the player has yet to act: the code that reads them is
       // ready when the game starts.
       for (const [path] of list) instance.ccall("quendrel_read_ahead", null, ["string"], [path]);
+      if (page.phase === "failed") return;
       game = instance;
       if (!page.loadedAt) page.loadedAt = performance.now();
       page.phase = "ready";
-      if (page.runs === 0 && !wanted) show("Click or press a key to play");
+      if (page.runs === 0 && !wanted) show(promptText());
+      watchPads();
       if (wanted) start();
     })).catch((error) => {
       if (error instanceof LoadError) failLoad(error.path, error.reason);
-      else failLoad(program, error && error.message ? error.message : String(error));
+      else failLoad(program, mismatchNamed(error && error.message ? error.message : String(error)));
     });
+  }
+
+  // The program and its code out of step (a signature or an import one has and the other
+  // lacks) is what two builds mixed give.
+  function mismatchNamed(message) {
+    return /signature mismatch|LinkError|import/i.test(message)
+      ? `${message}: quendrel.js and quendrel.wasm are not of the same build` : message;
   }
 
   // ---- The run ---------------------------------------------------------------------------
@@ -284,6 +350,7 @@
     }
   }
   function resumeOutput() {
+    if (page.phase === "failed") return;
     const sound = game && game.SDL2 && game.SDL2.audioContext;
     if (sound && sound.state === "suspended") sound.resume().catch(() => {});
   }
@@ -309,7 +376,7 @@
     page.startedAt = performance.now();
     notice.hidden = true;
     fullscreenButton.disabled = false;
-    canvas.focus();
+    canvas.focus({ focusVisible: false });
     // The run plays to the output its gesture opened.
     openOutput();
     if (output) game.SDL2 = { audioContext: output };
@@ -317,6 +384,7 @@
     game.callMain([]);
     game._quendrel_set_muted(page.muted ? 1 : 0);
     game._quendrel_set_hidden(document.hidden ? 1 : 0);
+    offline.gameStarted();
   }
 
   function ended(status) {
@@ -328,7 +396,7 @@
     if (sound && sound.close) sound.close().catch(() => {});
     if (status === 0) {
       page.phase = "ended";
-      show("Thanks for playing", "Press a key or click to play again");
+      show("Thanks for playing", `Press a key or ${page.touch ? "tap" : "click"} to play again`);
       setTimeout(prepareRun, 0);
     } else {
       page.phase = "failed";
@@ -349,37 +417,29 @@
   // ---- The page's buttons ----------------------------------------------------------------
 
   // The fullscreen button is the window's maximise box; a browser without fullscreen for a
-  // page's part (a phone's) has no such button.
+  // page's part (a phone's) has no such button. The screen taken is the page's whole: the
+  // frame, the touch keys and the buttons, laid out for it by the page's own rule.
   fullscreenButton.hidden = !document.fullscreenEnabled;
   function goFullscreen() {
     if (page.phase !== "running" || document.fullscreenElement) return;
-    stage.requestFullscreen().then(() => game && game._quendrel_maximise(), () => {});
+    screenBox.requestFullscreen().then(() => game && game._quendrel_maximise(), () => {});
   }
-  fullscreenButton.addEventListener("click", () => {
-    fullscreenButton.blur();
-    goFullscreen();
-  });
-  // Alt+Enter is the button in the page and the way back in fullscreen (F11 stays the
-  // browser's); its Enter never reaches the game, where it would drop the skull.
-  let altEnterHeld = false;
-  const isEnter = (event) => event.code === "Enter" || event.code === "NumpadEnter";
-  addEventListener("keydown", (event) => {
-    if (!isEnter(event) || !(event.altKey || altEnterHeld)) return;
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    if (event.repeat || altEnterHeld) return;
-    altEnterHeld = true;
+  function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (document.fullscreenEnabled) goFullscreen();
-  }, true);
-  addEventListener("keyup", (event) => {
-    if (!isEnter(event) || !altEnterHeld) return;
-    altEnterHeld = false;
-    event.preventDefault();
-    event.stopImmediatePropagation();
-  }, true);
-  // Esc in fullscreen is the browser's: leaving fullscreen is the return to the window.
+  }
+  // A button pressed with the mouse or a finger gives the keys back to the game; pressed with
+  // Enter or Space it keeps the focus, for the next key of someone who plays by the keyboard.
+  function afterPress(event) {
+    if (event.detail > 0 && page.phase === "running") canvas.focus({ focusVisible: false });
+  }
+  fullscreenButton.addEventListener("click", (event) => {
+    toggleFullscreen();
+    afterPress(event);
+  });
   document.addEventListener("fullscreenchange", () => {
+    fullscreenButton.textContent = document.fullscreenElement ? "Leave fullscreen" : "Fullscreen";
+    // Esc in fullscreen is the browser's: leaving fullscreen is the return to the window.
     if (!document.fullscreenElement && game && page.phase === "running") game._quendrel_fullscreen_left();
   });
 
@@ -401,10 +461,10 @@
   } catch {
     setMuted(false);
   }
-  muteButton.addEventListener("click", () => {
-    muteButton.blur();
+  muteButton.addEventListener("click", (event) => {
     setMuted(!page.muted);
     if (game && page.phase === "running") game._quendrel_set_muted(page.muted ? 1 : 0);
+    afterPress(event);
   });
 
   // A hidden tab fades its sound out, and back in on its return.
@@ -414,11 +474,34 @@
 
   // ---- Keys, clicks and taps -------------------------------------------------------------
 
-  // The keys the game uses are the game's: they neither scroll the page nor open help.
+  // Before the game's own handlers see a key: Alt+Enter is the fullscreen button (F11 stays
+  // the browser's), and its Enter never reaches the game, where it would drop the skull; Tab
+  // is the page's, moving the focus between the frame and the buttons; Enter and Space on a
+  // focused button are the button's; a stopped game takes no key at all. The keys the game
+  // uses are the game's: they neither scroll the page nor open help.
   const gameKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space",
                             "Enter", "NumpadEnter", "Escape", "F1"]);
+  const isEnter = (event) => event.code === "Enter" || event.code === "NumpadEnter";
+  const pressesButton = (event) => (isEnter(event) || event.code === "Space") &&
+    event.target instanceof Element && event.target.closest("button, a") !== null;
+  let altEnterHeld = false;
   for (const type of ["keydown", "keyup", "keypress"]) {
-    addEventListener(type, (event) => { if (gameKeys.has(event.code)) event.preventDefault(); }, true);
+    addEventListener(type, (event) => {
+      if (isEnter(event) && (event.altKey || altEnterHeld)) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        if (type === "keyup") altEnterHeld = false;
+        if (type !== "keydown" || event.repeat || altEnterHeld) return;
+        altEnterHeld = true;
+        toggleFullscreen();
+        return;
+      }
+      if (page.phase === "failed" || event.code === "Tab" || pressesButton(event)) {
+        event.stopImmediatePropagation();
+        return;
+      }
+      if (gameKeys.has(event.code)) event.preventDefault();
+    }, true);
   }
   addEventListener("help", (event) => event.preventDefault());
 
@@ -436,10 +519,43 @@
     openOutput();
     start();
   });
-  stage.addEventListener("click", start);
+  // A click or tap on the frame starts the game, and gives the game the keys again.
+  stage.addEventListener("click", () => {
+    if (page.phase === "running") canvas.focus({ focusVisible: false });
+    start();
+  });
+
+  // Any gamepad button dismisses the prompt, as a key does: the pads are looked at while the
+  // page waits for the player (the game reads them itself once it runs).
+  let padsWatched = false;
+  const padsHeld = new Set();
+  function watchPads() {
+    if (padsWatched || !navigator.getGamepads) return;
+    padsWatched = true;
+    const look = () => {
+      if (page.phase === "running" || page.phase === "failed") {
+        padsWatched = false;
+        padsHeld.clear();
+        return;
+      }
+      let pressed = false;
+      for (const pad of navigator.getGamepads()) {
+        if (!pad) continue;
+        pad.buttons.forEach((button, i) => {
+          const name = `${pad.index}:${i}`;
+          if (!button.pressed) padsHeld.delete(name);
+          else if (!padsHeld.has(name)) { padsHeld.add(name); pressed = true; }
+        });
+      }
+      if (pressed) start();
+      setTimeout(look, 30);
+    };
+    look();
+  }
 
   // The touch screen's keys send the key messages of their keys, pressed while the finger
-  // stays on them; the first tap of a run only starts it, as a click on the frame does.
+  // stays on them; the first tap of a run only starts it, as a click on the frame does. Enter
+  // or Space on one that has the focus is a press of its key.
   const keyCodes = { ArrowLeft: 37, ArrowRight: 39, Space: 32, Escape: 27 };
   const keyNames = { ArrowLeft: "ArrowLeft", ArrowRight: "ArrowRight", Space: " ", Escape: "Escape" };
   function sendKey(type, code) {
@@ -470,11 +586,15 @@
     });
     for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, release);
     button.addEventListener("contextmenu", (event) => event.preventDefault());
-  }
-
-  // Nothing to be had offline until the page's worker keeps the site.
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    addEventListener("load", () => navigator.serviceWorker.register("offline.js").catch(() => {}));
+    button.addEventListener("click", (event) => {
+      if (event.detail > 0 || held !== null) return;
+      if (page.phase !== "running") {
+        start();
+        return;
+      }
+      sendKey("keydown", code);
+      setTimeout(() => sendKey("keyup", code), 100);
+    });
   }
 
   showProgress();

@@ -2,6 +2,7 @@
 // the readers of the game's canvas that run inside the page.
 import { spawn, execFileSync } from "node:child_process";
 import { createServer } from "node:http";
+import { createServer as createSocketServer, connect as connectSocket } from "node:net";
 import { createRequire } from "node:module";
 import { mkdtempSync, rmSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -39,27 +40,116 @@ export function shotsFolder(browser) {
   return folder;
 }
 
-// `make serve`'s server on a free loopback port: { url, stop }.
-export async function serve(folder) {
-  const server = spawn("python3", [join(root, "scripts/serve.py"), folder, "--port", "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
+// `make serve`'s server on a free loopback port (or PORT): { url, port, pid, sent, stop }.
+// SENT(): the files it has answered with content (200 or 206), as its own log tells, each
+// path as often as it was sent ("/" as "/index.html").
+export async function serve(folder, { port = 0, bind = "127.0.0.1" } = {}) {
+  const server = spawn("python3", [join(root, "scripts/serve.py"), folder, "--port", String(port), "--bind", bind], {
+    stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, QUENDREL_SERVE_LOG: "1" },
+  });
+  const log = [];
+  let errors = "";
+  server.stderr.setEncoding("utf8");
+  server.stderr.on("data", (chunk) => {
+    errors += chunk;
+    const lines = errors.split("\n");
+    errors = lines.pop();
+    for (const line of lines) {
+      const found = line.match(/"(?:GET|HEAD) (\S+) HTTP\/[\d.]+" (\d{3})/);
+      if (found) log.push({ path: found[1].split("?")[0].replace(/^\/$/, "/index.html"), status: Number(found[2]) });
+      else process.stderr.write(`${line}\n`);
+    }
   });
   const url = await new Promise((done, failed) => {
     let text = "";
     server.stdout.on("data", (chunk) => {
       text += chunk;
-      const found = text.match(/(http:\/\/127\.0\.0\.1:\d+\/)/);
+      const found = text.match(/(http:\/\/[\d.]+:\d+\/)/);
       if (found) done(found[1]);
     });
-    server.on("exit", (code) => failed(new Error(`serve.py ended with ${code}: ${text}`)));
+    server.on("exit", (code) => failed(new Error(`serve.py ended with ${code}: ${text}${errors}`)));
   });
-  return { url, stop: () => server.kill() };
+  const sent = () => log.filter((l) => l.status === 200 || l.status === 206).map((l) => l.path);
+  const ended = new Promise((done) => server.on("exit", done));
+  return { url, port: Number(new URL(url).port), pid: server.pid, log, sent,
+    stop: () => { server.kill(); return ended; } };
+}
+
+// A network as players have it, on a loopback port in front of a server: every connection
+// shares BYTES_PER_SECOND towards the browser, and each way takes half of ROUND_TRIP_MS.
+// RESET(path) true: that request's connection is reset, as a broken line resets it. The
+// server behind can be changed (upstream = port) or gone (the proxy then refuses, as a
+// network that is down). { url, bytes(), resets(), upstream, reset, stop }.
+export async function shapingProxy(upstreamPort, { bytesPerSecond = 500000, roundTripMs = 200, reset = () => false } = {}) {
+  const links = new Set();
+  let bytes = 0, resets = 0;
+  const state = { upstream: upstreamPort, reset };
+  const half = roundTripMs / 2;
+  const server = createSocketServer((client) => {
+    const link = { client, pending: [], ended: false };
+    links.add(link);
+    const up = connectSocket(state.upstream, "127.0.0.1");
+    link.up = up;
+    const drop = () => { links.delete(link); client.destroy(); up.destroy(); };
+    client.on("data", (chunk) => {
+      for (const asked of chunk.toString("latin1").matchAll(/^(?:GET|HEAD) (\S+) HTTP/gm)) {
+        if (state.reset(asked[1].split("?")[0])) {
+          resets++;
+          links.delete(link);
+          up.destroy();
+          client.resetAndDestroy();
+          return;
+        }
+      }
+      setTimeout(() => { if (!up.destroyed) up.write(chunk); }, half);
+    });
+    up.on("data", (chunk) => {
+      link.pending.push({ chunk, at: performance.now() + half });
+      if (link.pending.length > 16) up.pause();
+    });
+    up.on("end", () => { link.ended = true; });
+    up.on("error", drop);
+    client.on("error", drop);
+    client.on("close", drop);
+  });
+  // The line's bytes, shared out every few milliseconds among the connections with some due.
+  let last = performance.now();
+  const tick = setInterval(() => {
+    const now = performance.now();
+    let budget = ((now - last) / 1000) * bytesPerSecond;
+    last = now;
+    for (let round = 0; round < 4 && budget >= 1; round++) {
+      const due = [...links].filter((l) => l.pending.length && l.pending[0].at <= now);
+      if (!due.length) break;
+      const share = Math.max(1, Math.floor(budget / due.length));
+      for (const link of due) {
+        const head = link.pending[0];
+        const piece = head.chunk.subarray(0, share);
+        head.chunk = head.chunk.subarray(piece.length);
+        if (!head.chunk.length) link.pending.shift();
+        if (link.pending.length <= 4) link.up.resume();
+        link.client.write(piece);
+        bytes += piece.length;
+        budget -= piece.length;
+      }
+    }
+    for (const link of links) if (link.ended && !link.pending.length) link.client.end();
+  }, 5);
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    bytes: () => bytes, resets: () => resets,
+    set upstream(port) { state.upstream = port; },
+    set reset(check) { state.reset = check; },
+    stop: () => { clearInterval(tick); for (const l of links) { l.client.destroy(); l.up.destroy(); } server.close(); },
+  };
 }
 
 // Another static host, as some are: { url, stop }. TYPES maps a file's ending to the type sent
 // for it (the rest as make serve sends them); SLOW names files sent at BYTES_PER_SECOND, the
-// rest at once; MISSING names files answered with 404.
-export async function serveOtherwise(folder, { types = {}, slow = [], bytesPerSecond = 200000, missing = [] } = {}) {
+// rest at once; MISSING names files answered with 404; DELAYS maps files to the milliseconds
+// the answer waits.
+export async function serveOtherwise(folder, { types = {}, slow = [], bytesPerSecond = 200000, missing = [], delays = {} } = {}) {
   const known = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
     ".png": "image/png", ".ogg": "audio/ogg", ".wav": "audio/wav", ".webmanifest": "application/manifest+json",
     ...types };
@@ -67,6 +157,7 @@ export async function serveOtherwise(folder, { types = {}, slow = [], bytesPerSe
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://host").pathname).replace(/^\/$/, "/index.html").slice(1);
     const file = join(folder, path);
+    if (delays[path]) await sleep(delays[path]);
     if (missing.includes(path) || path.includes("..") || !existsSync(file)) {
       response.writeHead(404, { "Content-Type": "text/plain" });
       response.end("404 Not Found\n");

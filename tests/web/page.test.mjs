@@ -233,10 +233,12 @@ describe(`the page in ${browserName}`, () => {
 
 describe(`a bad file on the server, in ${browserName}`, () => {
   const cut = (path) => writeFileSync(path, readFileSync(path).subarray(0, 200));
-  // A file damaged is the game's to tell, once it runs; a file that does not come is the
-  // page's, before it. The browser's own note of a 404 may stand beside the page's message.
+  // A file that does not come, or is not the one the page was built with, is the page's to
+  // tell, before the game runs. The browser's own note of a 404 may stand beside the page's
+  // message.
   const cases = [
-    { file: "gfx/title.png", how: "cut short", damage: cut, message: /^quendrel: gfx\/title\.png: \S/ },
+    { file: "gfx/title.png", how: "cut short", damage: cut,
+      message: /^The game could not load gfx\/title\.png \(not this build's file: the site changed while it loaded, or the file is damaged\)$/, reload: true },
     { file: "sfx/end.ogg", how: "missing", damage: rmSync,
       message: /^The game could not load sfx\/end\.ogg \(404 Not Found\)$/, reload: true },
     { file: "quendrel.wasm", how: "missing", damage: rmSync,

@@ -83,6 +83,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_read_ahead(const char* path) {
 // A track the page fetches behind the title, which the game loads as silence until it comes.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_track_coming(const char* path) { TrackComing(path); }
 
+// A file the page could not load while the game ran: the game stops where it stands, under
+// the page's message, until the player reloads.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_halt() { emscripten_pause_main_loop(); }
+
 // The page's sound button, and the choice it kept from an earlier visit.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) { sdl::SetSoundOff(off != 0); }
 
