@@ -116,6 +116,45 @@ describe(`a phone, in ${browserName}`, () => {
   });
 });
 
+describe(`a phone held sideways, fullscreen, in ${browserName}`, () => {
+  test("the four touch keys and the Sound button stay on the screen beside the frame, and a tap on Play opens the board", async () => {
+    const errors = [];
+    const page = await open({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, errors);
+    const tapOn = async (selector) => {
+      const r = await page.evaluate((s) => { const b = document.querySelector(s).getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; }, selector);
+      await page.touchscreen.tap(r.x, r.y);
+    };
+    await tapFrame(page);
+    await waitInPage(page, "the first frames", () => window.quendrel.frames >= 3);
+    await waitForTitle(page, "after the tap");
+    await tapOn("#fullscreen");
+    await waitInPage(page, "fullscreen", () => document.fullscreenElement !== null && window.quendrel.mode === 1);
+    await sleep(300);
+    const at = await placement(page);
+    // Each key is what a finger on its middle touches, and off the frame.
+    const onTop = await page.evaluate(() => [...document.querySelectorAll(".pad button, #mute")].map((b) => {
+      const r = b.getBoundingClientRect();
+      return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b;
+    }));
+    if (shots) await page.screenshot({ path: join(shots, "phone-fullscreen.png") });
+    assert.deepEqual(at.pad.sort(), ["ArrowLeft", "ArrowRight", "Escape", "Space"], "the touch keys shown");
+    assert.deepEqual(onTop, [true, true, true, true, true], "a key is hidden");
+    for (const c of at.controls) {
+      assert.ok(c.left >= 0 && c.top >= 0 && c.right <= at.width && c.bottom <= at.height, `${c.name} is off the screen: ${JSON.stringify(c)}`);
+      assert.ok(c.width >= 48 && c.height >= 48, `${c.name} is ${c.width} x ${c.height} CSS pixels`);
+      const overlaps = c.left < at.stage.right && c.right > at.stage.left && c.top < at.stage.bottom && c.bottom > at.stage.top;
+      assert.ok(!overlaps, `${c.name} covers the frame`);
+    }
+    const scale = (at.stage.width * at.ratio) / 256;
+    assert.ok(close(scale, Math.round(scale)), `${scale} device pixels per art pixel in fullscreen`);
+    await tapOn('[data-key="Space"]');
+    assert.equal(await waitForCredits(page, "1000"), "1000", "Play in fullscreen opens the board");
+    assert.equal(await page.evaluate(() => document.fullscreenElement !== null), true, "fullscreen left");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe(`the frame on tablets and desktops, in ${browserName}`, () => {
   const screens = [
     { name: "tablet-portrait", width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
@@ -137,10 +176,11 @@ describe(`the frame on tablets and desktops, in ${browserName}`, () => {
       await sleep(200);
       const at = await placement(page);
       if (shots) await page.screenshot({ path: join(shots, `${name}.png`) });
-      // The canvas is 320 x 240 art pixels; the frame 256 x 224 of them, the page's stage.
-      const scale = (at.canvas.width * at.ratio) / 320;
+      // The canvas shows the frame alone, 256 x 224 art pixels, on the page's stage.
+      const scale = (at.canvas.width * at.ratio) / 256;
       assert.ok(close(scale, Math.round(scale)) && scale >= 1, `${scale} device pixels per art pixel`);
-      assert.ok(close((at.canvas.height * at.ratio) / 240, scale), "the art pixels are not square");
+      assert.ok(close((at.canvas.height * at.ratio) / 224, scale), "the art pixels are not square");
+      for (const edge of ["left", "top", "right", "bottom"]) assert.ok(close(at.canvas[edge], at.stage[edge]), `the canvas's ${edge} is not the frame's`);
       assert.ok(close(at.stage.width * at.ratio, 256 * Math.round(scale)) && close(at.stage.height * at.ratio, 224 * Math.round(scale)), "the stage is not the frame");
       for (const edge of [at.stage.left, at.stage.top]) assert.ok(close(edge * at.ratio, Math.round(edge * at.ratio)), `the frame's corner at ${edge}`);
       // Whole, and at least 85 % of the largest the screen's smaller side would let it be.
@@ -153,6 +193,15 @@ describe(`the frame on tablets and desktops, in ${browserName}`, () => {
       assert.ok(at.controls.some((c) => c.name === "fullscreen"), "no fullscreen button");
       assert.equal(at.pad.length, viewport.hasTouch ? 4 : 0, "touch keys where there is no touch screen, or none where there is");
       assert.equal(at.scrolls, false, "the page scrolls");
+      // Brought into view, as a browser brings it for a screenshot of it: nothing moves.
+      const moved = await page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        const before = canvas.getBoundingClientRect();
+        canvas.scrollIntoView();
+        const after = canvas.getBoundingClientRect();
+        return Math.abs(after.left - before.left) + Math.abs(after.top - before.top) + document.getElementById("stage").scrollLeft;
+      });
+      assert.equal(moved, 0, "the picture moved when scrolled into view");
       assert.deepEqual(errors, []);
       await page.close();
     });
