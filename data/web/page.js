@@ -157,7 +157,6 @@
     reload.textContent = "Reload";
     reload.addEventListener("click", () => location.reload());
     notice.append(reload);
-    reload.focus({ focusVisible: false });
   }
 
   // ---- The offline copy ------------------------------------------------------------------

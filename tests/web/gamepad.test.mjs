@@ -112,6 +112,27 @@ describe(`the page in ${browserName} with gamepads`, () => {
     assert.deepEqual(problems, []);
   });
 
+  test("any button of a pad dismisses the prompt, as a key does; the game then plays from the title", async () => {
+    const errors = [];
+    const other = await openPage(run.browser, run.server.url, errors,
+      { ready: "ready", before: [standInPads, () => window.quendrelPads.connect(0, true)] });
+    const held = async (button) => {
+      await other.evaluate((b) => window.quendrelPads.button(0, b, true), button);
+      await sleep(120);
+      await other.evaluate((b) => window.quendrelPads.button(0, b, false), button);
+      await sleep(120);
+    };
+    await held(BACK);
+    await waitInPage(other, "the game started by the pad", () => window.quendrel.phase === "running" && window.quendrel.frames >= 3);
+    await waitForTitle(other, "after the pad's button");
+    assert.equal(await other.evaluate(() => document.getElementById("notice").hidden), true, "the prompt still shows");
+    await held(A);
+    assert.equal(await waitForCredits(other, "1000"), "1000", "A on the title opens the board");
+    assert.deepEqual(errors, []);
+    await other.close();
+    await page.bringToFront();
+  });
+
   test("Alt+Enter is the fullscreen button, and in fullscreen the way back; its Enter drops no skull", async () => {
     await press(0, A);
     assert.equal(await waitForCredits(page, "1000"), "1000", "A opens the board");

@@ -1,14 +1,16 @@
 // The page while it loads and before it plays (QUENDREL_BROWSER: chromium or firefox): the
 // progress bar in bytes over a slow network, a click made meanwhile that starts the game once
-// it can, the keys that start it and those that do not, and a second visit without a network.
+// it can, the tracks behind the prompt and one that fails, the keys that start the game and
+// those that do not, and the prompt's words on a touch screen. (A visit without a network:
+// offline.test.mjs.)
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import {
   site, serveOtherwise, startBrowser, openPage, installReaders, waitInPage, shotsFolder,
-  sleep, waitForTitle, copySite, waitForCredits, waitForLoudness, waitForSilence,
+  sleep, waitForTitle, waitForCredits, waitForLoudness, waitForSilence,
 } from "./lib.mjs";
-import { rmSync, statSync, readdirSync } from "node:fs";
+import { statSync, readdirSync } from "node:fs";
 
 const browserName = process.env.QUENDREL_BROWSER || "chromium";
 const shots = shotsFolder(browserName);
@@ -94,6 +96,52 @@ describe(`the tracks the title does not play, in ${browserName}`, () => {
   });
 });
 
+describe(`a track that fails during a run, in ${browserName}`, () => {
+  test("stops the game under the message: no frames, no key taken, the sound not resumed by a key", async () => {
+    // The board's track answered 404 a few seconds after the prompt, the title playing.
+    const host = await serveOtherwise(site, { missing: ["sfx/song1.ogg"], delays: { "sfx/song1.ogg": 3000 } });
+    const errors = [];
+    try {
+      // Each sound output the page opens, to see whether anything sounds it again.
+      const outputs = () => {
+        window.quendrelOutputs = [];
+        const Context = window.AudioContext;
+        window.AudioContext = function (...args) {
+          const made = new Context(...args);
+          window.quendrelOutputs.push(made);
+          return made;
+        };
+        window.AudioContext.prototype = Context.prototype;
+      };
+      const page = await openPage(browser, host.url, errors, { ready: "ready", before: [outputs] });
+      await page.evaluate(installReaders);
+      await page.click("#stage");
+      await waitInPage(page, "the title's frames", () => window.quendrel.frames >= 3);
+      await waitForTitle(page, "before the track fails");
+      await waitForLoudness(page, "the title's track");
+      await waitInPage(page, "the game stops", () => window.quendrel.phase === "failed", undefined, 10000);
+      assert.equal(await page.evaluate(() => window.quendrel.message), "The game could not load sfx/song1.ogg (404 Not Found)");
+      const stoppedAt = await page.evaluate(() => window.quendrel.frames);
+      const sounding = () => page.evaluate(() => window.quendrelOutputs.map((o) => o.state).filter((s) => s === "running").length);
+      await waitInPage(page, "the sound stopped", () => !window.quendrelOutputs.some((o) => o.state === "running"));
+      for (const key of [" ", "m", "ArrowLeft"]) {
+        await page.keyboard.down(key);
+        await sleep(100);
+        await page.keyboard.up(key);
+      }
+      await page.click("#canvas").catch(() => {});
+      await sleep(600);
+      assert.equal(await page.evaluate(() => window.quendrel.frames), stoppedAt, "frames ran under the message");
+      assert.equal(await sounding(), 0, "a key sounded the stopped game again");
+      await waitForTitle(page, "the stopped frame");
+      if (shots) await page.screenshot({ path: join(shots, "track-failed.png") });
+      await page.close();
+    } finally {
+      host.stop();
+    }
+  });
+});
+
 describe(`the keys that start the game, in ${browserName}`, () => {
   let host, page;
   before(async () => { host = await serveOtherwise(site); });
@@ -118,32 +166,20 @@ describe(`the keys that start the game, in ${browserName}`, () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
-});
 
-describe(`a second visit without a network, in ${browserName}`, () => {
-  test("the page's worker keeps the site: with the server gone the page loads and plays", async () => {
-    const folder = copySite();
-    const host = await serveOtherwise(folder);
+  test("on a touch screen the prompt says Tap", async (t) => {
     const errors = [];
-    let page;
-    try {
-      page = await open(host.url, errors);
-      await waitInPage(page, "the worker in charge", () => navigator.serviceWorker.controller !== null, undefined, 20000);
-      // The worker has kept every file once it is active.
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      host.stop();
-      await page.reload();
-      await waitInPage(page, "the page ready offline", () => window.quendrel && window.quendrel.phase === "ready", undefined, 20000);
-      await page.evaluate(installReaders);
-      await page.click("#stage");
-      await waitInPage(page, "frames offline", () => window.quendrel.frames >= 3);
-      await waitForTitle(page, "offline");
-      const failed = await page.evaluate(() => fetch("gfx/title.png").then((r) => r.ok, () => false));
-      assert.equal(failed, true, "a kept file offline");
-      await page.close();
-    } finally {
-      host.stop();
-      rmSync(folder, { recursive: true, force: true });
+    const phone = await openPage(browser, host.url, errors,
+      { ready: "ready", viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+    // A browser that does not say it has a touch screen is known for one by its first touch,
+    // which starts the game (fit.test.mjs).
+    if (!await phone.evaluate(() => navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches)) {
+      t.skip("this browser's phone does not say it has a touch screen");
+      await phone.close();
+      return;
     }
+    assert.equal(await phone.evaluate(() => document.getElementById("notice").innerText), "Tap or press a key to play");
+    assert.deepEqual(errors, []);
+    await phone.close();
   });
 });
