@@ -2,11 +2,13 @@
 // page ready for its gesture and the bytes it took, the gesture to the first title frame,
 // and the CPU the browser's page processes take with the game idle on its title, beside a
 // plain page that draws the same picture into the same canvas at every animation frame.
-// Medians of RUNS page loads. Prints "name value" lines: load_ms, prompt_bytes,
-// first_frame_ms, idle_cpu_percent, redraw_cpu_percent.
+// Medians of RUNS page loads. And a first visit through a proxy that counts the bytes over
+// the line: those before the prompt, and all of them by the time the page's worker holds the
+// whole site. Prints "name value" lines: load_ms, prompt_bytes, first_frame_ms,
+// idle_cpu_percent, redraw_cpu_percent, first_visit_prompt_bytes, first_visit_bytes.
 // Usage: node bench/web.mjs BROWSER RUNS   (QUENDREL_WEB_MODULES and QUENDREL_WEB_SITE as
 // for the browser tests)
-import { serve, launch, startSoundServer, site, sleep, pageCpuPercent } from "../tests/web/lib.mjs";
+import { serve, launch, startSoundServer, site, sleep, pageCpuPercent, shapingProxy } from "../tests/web/lib.mjs";
 
 const browserName = process.argv[2] || "chromium";
 const runs = Number(process.argv[3] || 5);
@@ -20,8 +22,24 @@ const server = await serve(site);
 const browser = await launch(browserName, sound.env);
 const loads = [], firsts = [], bytes = [];
 let shown = "";  // the game's canvas as the page lays it out, for the plain page
-let cpu = 0, redrawCpu = 0;
+let cpu = 0, redrawCpu = 0, visitPrompt = 0, visitAll = 0;
 try {
+  // The first visit, on an origin of its own (the proxy's port): nothing kept from before;
+  // over a line of 4 Mbit/s and 200 ms there and back, as a slow phone's.
+  const line = await shapingProxy(server.port, { bytesPerSecond: 500000, roundTripMs: 200 });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+    await page.goto(line.url);
+    await page.waitForFunction(() => window.quendrel.phase === "ready", { polling: 10, timeout: 60000 });
+    visitPrompt = line.bytes();
+    await page.click("#stage");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 50, timeout: 60000 });
+    visitAll = line.bytes();
+    await page.close();
+  } finally {
+    line.stop();
+  }
   for (let i = 0; i < runs; i++) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
@@ -78,3 +96,5 @@ console.log(`prompt_bytes ${median(bytes)}`);
 console.log(`first_frame_ms ${median(firsts).toFixed(1)}`);
 console.log(`idle_cpu_percent ${cpu.toFixed(2)}`);
 console.log(`redraw_cpu_percent ${redrawCpu.toFixed(2)}`);
+console.log(`first_visit_prompt_bytes ${visitPrompt}`);
+console.log(`first_visit_bytes ${visitAll}`);

@@ -323,6 +323,16 @@ if [ -f "$site/index.html" ]; then
     everything=$(find "$site/sfx" "$site/gfx" "$site/quendrel.js" "$site/quendrel.wasm" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
     row "web, $browser: bytes before the prompt" "<= all the game's ($everything) less the two tracks behind ($behind)" \
       "$prompt" "$(holds "$prompt <= $everything - $behind")"
+    # The same first visit as the line sees it: the page's count and the page itself before
+    # the prompt, and the whole site once by the time the worker holds it.
+    visit_prompt=$(web first_visit_prompt_bytes) visit=$(web first_visit_bytes)
+    site_bytes=$(find "$site" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    row "web, $browser: first visit, bytes over the line before the prompt" "<= 1.1 x the page's own count ($prompt)" \
+      "$visit_prompt = $(awk -v a="$visit_prompt" -v b="$prompt" 'BEGIN { printf "%.3f", a / b }') x" \
+      "$(holds "$visit_prompt <= 1.1 * $prompt")"
+    row "web, $browser: first visit, bytes over the line in all" "<= 1.01 x the site's files once ($site_bytes)" \
+      "$visit = $(awk -v a="$visit" -v b="$site_bytes" 'BEGIN { printf "%.3f", a / b }') x" \
+      "$(holds "$visit <= 1.01 * $site_bytes")"
     first=$(web first_frame_ms)
     row "web, $browser: click to first title frame" "<= 2 x the desktop's exec to first frame ($(ms "$startup_window") ms)" \
       "$first ms = $(awk -v a="$first" -v b="$startup_window" 'BEGIN { printf "%.2f", a / b }') x" \

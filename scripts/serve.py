@@ -175,8 +175,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             return (max(0, size - length), size - 1)
         first = int(found.group(1))
         last = int(found.group(2)) if found.group(2) else size - 1
-        if first > last:
-            return None
+        if found.group(2) and first > last:
+            return None  # not a range at all: the whole file answers
         if first >= size:
             return "bad"
         return (first, min(last, size - 1))
