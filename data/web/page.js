@@ -396,6 +396,7 @@
     if (status === 0) {
       page.phase = "ended";
       show("Thanks for playing", `Press a key or ${page.touch ? "tap" : "click"} to play again`);
+      watchPads();
       setTimeout(prepareRun, 0);
     } else {
       page.phase = "failed";
@@ -597,5 +598,6 @@
   }
 
   showProgress();
+  watchPads();
   prepareRun();
 })();

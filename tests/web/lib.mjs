@@ -44,7 +44,8 @@ export function shotsFolder(browser) {
 // SENT(): the files it has answered with content (200 or 206), as its own log tells, each
 // path as often as it was sent ("/" as "/index.html").
 export async function serve(folder, { port = 0, bind = "127.0.0.1" } = {}) {
-  const server = spawn("python3", [join(root, "scripts/serve.py"), folder, "--port", String(port), "--bind", bind], {
+  const server = spawn("python3", [join(root, "scripts/serve.py"), folder, "--port", String(port),
+    ...(bind === "127.0.0.1" ? [] : ["--bind", bind])], {
     stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, QUENDREL_SERVE_LOG: "1" },
   });
   const log = [];
