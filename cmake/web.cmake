@@ -87,18 +87,17 @@ function(quendrel_web_site)
   endforeach()
   # The page's script and the worker that keeps the site for a visit without a network, once
   # the rest is in place: each holds the content hashes of the files it answers for
-  # (cmake/web-site-files.cmake). A file put on the site by another step joins their lists
-  # once that step is among the DEPENDS here (game_assets holds the copies). The tracks the
-  # title does not play come behind the prompt.
+  # (cmake/web-site-files.cmake), written again at every build, since any file of the site
+  # changed is a new version (only what changed is rewritten). A step that puts another file
+  # on the site comes first: add_dependencies(site_files THAT_STEP). The tracks the title does
+  # not play come behind the prompt.
   list(JOIN web_asset_files "," assets)
   set(behind "sfx/song1.ogg,sfx/end.ogg")
-  add_custom_command(OUTPUT ${web_site}/page.js ${web_site}/offline.js
+  add_custom_target(site_files ALL
     COMMAND ${CMAKE_COMMAND} -DSITE=${web_site} -DSOURCE=${PROJECT_SOURCE_DIR}/data/web
       "-DASSETS=${assets}" "-DBEHIND=${behind}" -P ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
-    DEPENDS quendrel game_assets ${web_asset_copies} ${web_notices} ${web_site}/index.html
-      ${web_site}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/data/web/page.js
-      ${PROJECT_SOURCE_DIR}/data/web/offline.js ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+    BYPRODUCTS ${web_site}/page.js ${web_site}/offline.js
     COMMENT "Listing the site's files with their hashes"
     VERBATIM)
-  add_custom_target(site_files ALL DEPENDS ${web_site}/page.js ${web_site}/offline.js)
+  add_dependencies(site_files quendrel game_assets)
 endfunction()

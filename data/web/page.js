@@ -147,6 +147,7 @@
     const running = game && page.phase === "running";
     const sound = game && game.SDL2 && game.SDL2.audioContext;
     page.phase = "failed";
+    fullscreenButton.disabled = true;
     if (running) game._quendrel_halt();
     if (sound && sound.close) sound.close().catch(() => {});
     page.message = `The game could not load ${path} (${reason})`;
