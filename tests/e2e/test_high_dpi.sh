@@ -112,7 +112,13 @@ check() {
     [ "$cw" = "$screen_w" ] && [ "$ch" = "$screen_h" ]
   }
   e2e_wait_for 10 fullscreen_shown || e2e_fail "$screen at $dpi dpi: maximising gives no fullscreen"
-  e2e_key "$window" Escape 2>/dev/null || true
+  # Esc as a player presses it: once the fullscreen window has had the focus for a moment (a
+  # key already down when the game takes the focus in counts only from its next press).
+  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+  [ -n "${QUENDREL_E2E_WINE:-}" ] || e2e_wait_for 5 has_focus ||
+    e2e_fail "$screen at $dpi dpi: the fullscreen window never has the focus"
+  sleep 0.5
+  e2e_type "$window" Escape
   e2e_wait_for 10 shown || e2e_fail "$screen at $dpi dpi: Esc in fullscreen does not give back the $want_w x $want_h window"
   e2e_wait_for 5 at_corner ||
     e2e_fail "$screen at $dpi dpi: back from fullscreen the outer corner is at $(corner_of "$window"), not $want_corner"
