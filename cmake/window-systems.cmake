@@ -1,7 +1,8 @@
 # The window systems that SDL may show the game's window on, each in a folder of the SDL
 # backend (src/platform/sdl/NAME/, which defines sdl::NAMESystem): the folders' sources join
 # the backend, each taking the place of the shared file of its name where there is one, and
-# generated/window_systems.cpp lists them for sdl::CurrentWindowSystem.
+# generated/window_systems.cpp lists them for sdl::CurrentWindowSystem. A folder's tests
+# (NAME/tests/) join the SDL tests with it (tests/CMakeLists.txt).
 function(quendrel_window_systems target)
   set(declarations "")
   set(entries "")

@@ -33,15 +33,24 @@ target_sources(quendrel-headless PRIVATE ${binary_streams})
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/windows/window_probe.cpp ${binary_streams})
 add_executable(box_probe ${PROJECT_SOURCE_DIR}/tests/windows/box_probe.cpp ${binary_streams})
 
-# What make bench runs under Wine beside the Linux rows: the pacing probe, on the game's own
-# clock, and the present-only floor. They sit in bin/, where the game folder is.
-add_executable(windows_pacing ${PROJECT_SOURCE_DIR}/bench/windows_pacing.cpp)
-target_link_libraries(windows_pacing PRIVATE quendrel_game quendrel_platform_sdl)
+# What make bench runs under Wine beside the Linux rows: the present-only floor, and the
+# probes that the SDL backend's Windows folder holds (src/platform/sdl/windows/bench/: the
+# pacing probe, on the game's own clock), which go with that folder. They sit in bin/, where
+# the game folder is.
 add_executable(sdl_floor ${PROJECT_SOURCE_DIR}/bench/sdl_floor.cpp)
 target_link_libraries(sdl_floor PRIVATE PkgConfig::SDL2)
+set(windows_programs quendrel quendrel-headless window_probe box_probe sdl_floor)
+file(GLOB folder_probes CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/sdl/windows/bench/*.cpp)
+foreach(probe ${folder_probes})
+  get_filename_component(name ${probe} NAME_WE)
+  add_executable(${name} ${probe})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE quendrel_game quendrel_platform_sdl)
+  list(APPEND windows_programs ${name})
+endforeach()
 
 # The C and C++ runtimes and the thread library are linked into each program.
-foreach(program quendrel quendrel-headless window_probe box_probe windows_pacing sdl_floor)
+foreach(program ${windows_programs})
   target_link_options(${program} PRIVATE -static)
 endforeach()
 

@@ -6,13 +6,16 @@
 
 namespace sdl {
 
-// Nanoseconds on the monotonic clock.
+// Nanoseconds on the monotonic clock: read by time.cpp for the milliseconds below and for
+// Delay, and by the controllers' mappings to keep within their time each frame.
 int64_t NowNs();
-// Sleeps until `deadline` on that clock; a deadline already gone returns at once. Called by
-// SleepUntilMs and Delay.
+// Called by SleepUntilMs and Delay (time.cpp): sleeps until `deadline` on that clock; a
+// deadline already gone returns at once.
 void SleepUntilNs(int64_t deadline);
 
-// Milliseconds on the monotonic clock: the frame schedule's and the sound's time.
+// Milliseconds on the monotonic clock (or a test's stand-in): read by the present for the
+// frame schedule, by the game's counter (the platform's milliseconds) and by the waits for
+// the window manager's answers, which give up after so long.
 int64_t NowMs();
 // Called by the present, before the frame is handed over: sleeps until `deadline` on that
 // clock, and returns at once for a deadline already gone.
@@ -21,7 +24,8 @@ void SleepUntilMs(int64_t deadline);
 // For tests, never the game: a clock of their own in place of the monotonic one for the
 // milliseconds above (the frame schedule's, the sound's and the game's counter), null for
 // the monotonic one again. `now` gives its time, and `sleepUntil` stands for the sleep
-// to a deadline on it. time.cpp.
+// to a deadline on it. time.cpp. Set by the frame-pace test before it opens a display and
+// put back by it at its end; read at every NowMs and SleepUntilMs.
 struct StandInClock {
   int64_t (*now)();
   void (*sleepUntil)(int64_t deadline);

@@ -43,6 +43,10 @@ struct Display {
   unsigned generation = 0;
 };
 
+// The one display of the run (display.cpp), on the program's thread only: opened, closed
+// and presented by display.cpp, its frame list filled by the draws (drawing.cpp), its window's
+// buttons and maximise box set by the window's calls (window.cpp and its Windows and page
+// files) and by the fullscreen keys and the desktop's own fullscreen as their events come in.
 extern Display display;
 
 // The monitor a display opens on, its rectangle on the desktop as the window system has it
@@ -52,15 +56,17 @@ SDL_Rect MonitorInUse(SDL_Window* window);
 // Where the frame lies on the open display's output now: asked by DrawImage for each
 // picture's scale on the output, and by the present.
 Placement FramePlacement();
-// drawing.cpp: the origin, scale and rotation put back as a display opens.
+// Called by OpenDisplay (drawing.cpp gives it): the origin, scale and rotation put back as
+// a display opens.
 void ResetDrawingState();
 
-// For the benches and tests, never the game:
+// For the benches and tests, never the game; each is read at every present, and set
+// before the display it is for opens (or between frames):
 // whether a windowed present waits for the frame schedule (a benchmark of a frame's own
-// work turns the wait off; a web page's refreshes pace it instead);
+// work turns the wait off; a web page's refreshes pace it instead, RunFramesInPage);
 void PaceFrames(bool paced);
 // a function told right after each present has been handed over (the display-switch
-// probe times the gaps between them);
+// probe times the gaps between them); null tells no one.
 using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
 

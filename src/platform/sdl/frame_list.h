@@ -36,10 +36,13 @@ struct Placement {
 
   bool operator==(const Placement& other) const = default;
 };
+// Called by PlaceFrame, for the frame filling the output, and by the tests.
 Placement FillOutput(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 // Where whole blocks of `block` x `block` frame pixels (the pictures' own pixels, drawn
 // crisp) are each a whole number of output pixels at no less than this much of the filling
 // scale, they are: the frame centred at that scale on black. `block` 0: the frame fills.
+// Called by FramePlacement, at each present and for each picture drawn, with the output's
+// size that frame.
 inline constexpr double wholeBlocksKeep = 0.85;
 Placement PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight, int block);
 

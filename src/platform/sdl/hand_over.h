@@ -24,7 +24,8 @@ class HandOver {
 
 // The window's own pixels (SDL's window surface, made at the first Buffer) where they are 32
 // bits with a byte for each colour, the frame drawn straight into them; any other layout
-// behind a buffer of the game's own, turned into the window's as it is handed.
+// behind a buffer of the game's own, turned into the window's as it is handed. Called by
+// OpenDisplay once the window is made: the display owns it until it closes.
 std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window);
 
 }  // namespace sdl

@@ -6,6 +6,10 @@
 
 namespace sdl {
 
+// The window messages waiting for the game (input.cpp), on the program's thread only:
+// filled by TakeInMessages from SDL's events (the controllers' buttons and the desktop's own
+// fullscreen among them), read by the game's queries, its keys flushed as a display
+// opens or closes (display.cpp).
 extern MessageState messages;
 
 // Called by each of the game's queries (AppSuspended, KeyHit, FlushKeys, TakeEvent, ...):

@@ -8,14 +8,16 @@
 
 namespace sdl {
 
-// The window's caption, as the game set it (SetAppTitle).
+// The window's caption, as the game set it (SetAppTitle): read as each window is made and
+// named, and by the error boxes for their title.
 const std::string& AppTitle();
 // Called by OpenDisplay and by an error box: brings SDL's video up on a display someone can
 // see, once; false (SDL's error says why) when there is none. Memory that ran out on the way
 // is std::bad_alloc, here as on the thread that brought video up early.
 bool StartVideo();
-// Whether SDL's video is up on a display someone can see (not SDL's dummy or offscreen
-// driver), brought up now where it was not.
+// Called by ErrorBoxesShow as an error stops the game: whether SDL's video is up on a
+// display someone can see (not SDL's dummy or offscreen driver), brought up now where it
+// was not.
 bool VideoSeen();
 // Called by StopWithError: whether the error is shown in a message box too, beside its line
 // on standard error.

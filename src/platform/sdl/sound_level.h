@@ -9,18 +9,25 @@
 
 namespace sdl {
 
-// Sound off (true) or on, from now on; M turns it over.
+// Sound off (true) or on, from now on: set by TakeSoundKey as M turns it over, and by the
+// page's sound button (web/page.cpp) on the program's thread; the device's thread reads it
+// at each buffer (ApplySoundLevel).
 void SetSoundOff(bool off);
+// Whether the sound is off now: asked as M turns it over, from any thread.
 bool SoundOff();
-// A hidden page's sound fades out within a quarter of a second, and back in on its return.
+// Called by the page (web/page.cpp) as its tab is hidden (true) or shown again: a hidden
+// page's sound fades out within a quarter of a second, and back in on its return.
 void SetSoundHidden(bool hidden);
-// Told each time the M key turns the sound off or on (the page shows and keeps the choice).
+// Called by the page as each display opens: `told` is told on the program's thread, inside
+// the query that took M in, each time M turns the sound off or on (the page shows and keeps
+// the choice). Null tells no one.
 void WhenSoundSwitched(void (*told)(bool off));
 
 // The slide of the level from one frame to the next, toward off or on.
 class LevelSlide {
  public:
-  // The mixer's FRAMES stereo frames at RATE set to the level.
+  // The mixer's FRAMES stereo frames at RATE set to the level (ApplySoundLevel's, on the
+  // device's thread; a test's own slide, anywhere).
   void Apply(int16_t* samples, int frames, int rate);
 
  private:
@@ -28,7 +35,8 @@ class LevelSlide {
   bool slow_ = false;      // the slide under way is a hidden page's, out or back in
 };
 
-// On the device's thread: the mix on its way to the device set to the level.
+// Called by the device's callback (audio.cpp) on the device's thread, for each buffer once
+// the mixer has filled it: the mix on its way to the device set to the level.
 void ApplySoundLevel(int16_t* samples, int frames, int rate);
 
 // By input.cpp, for each of SDL's events before the game's messages are made of it: true

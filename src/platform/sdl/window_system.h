@@ -74,10 +74,13 @@ struct WindowSystem {
   bool (*whyUnreachable)(std::string& why) = nullptr;
 };
 
-// The window systems the build has folders for, ending in null.
+// The window systems the build has folders for, ending in null: written by the build,
+// read by the calls below.
 extern const WindowSystem* const windowSystems[];
 
-// The window system of SDL's video driver now, null where the build has no folder for it.
+// Asked by each of the calls below, and by the shared files' own questions of the system
+// (window.cpp, monitors.cpp): the window system of SDL's video driver now, null where the
+// build has no folder for it or SDL's video is not up.
 const WindowSystem* CurrentWindowSystem();
 
 // What the rest of the backend asks of the window system of SDL's video driver now: its
@@ -101,17 +104,21 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // them only through a renderer of its own (Wayland), it is let make one; anywhere else the
 // window's own pixels are drawn in.
 void PrepareFramebuffer();
-// Whether the run keeps one window for all its displays.
+// Asked by OpenDisplay as it makes a window and by CloseDisplay: whether the run keeps one
+// window for all its displays.
 bool KeepsOneWindow();
-// Whether the window is a canvas in a web page, which the page places, makes fullscreen
-// and scales, and whose frames the page's refreshes pace.
+// Asked by OpenDisplay for the window's flags, by the queries before they take a desktop's
+// fullscreen in, and as a fullscreen key comes in: whether the window is a canvas in a web
+// page, which the page places, makes fullscreen and scales, and whose frames the page's
+// refreshes pace.
 bool CanvasInPage();
 // Called as each display opens, in a window or fullscreen.
 void TellDisplayOpened(bool fullscreen);
 // Called as each window is made and as the game names itself: the window's name and icon
 // put on it where the window system has its own way (WindowSystem::identify).
 void IdentifyWindow(SDL_Window* window, const std::string& title);
-// Whether the window is fullscreen now, as the window system has it where it can tell, else
+// Asked by TakeInDesktopFullscreen where the window's size or state may have changed:
+// whether the window is fullscreen now, as the window system has it where it can tell, else
 // as SDL has it: the game's own fullscreen or one the desktop gave it.
 bool ShownFullscreen(SDL_Window* window);
 
@@ -121,8 +128,9 @@ void PrepareVideo(const std::string& asked);
 // Called where SDL's video did not come up: why the first of the build's window systems that
 // can say could not be reached; false where none can.
 bool WhyNoWindowSystem(std::string& why);
-// Whether the build has window systems, and SDL's video may start for each of them off the
-// program's first thread.
+// Asked by StartPlatform as it starts SDL's video early, while the game loads: whether the
+// build has window systems, and SDL's video may start for each of them off the program's
+// first thread.
 bool VideoMayStartOffMainThread();
 
 }  // namespace sdl

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame_gate.h"
-#include "frames.h"
+#include "page_frames.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "sound.h"

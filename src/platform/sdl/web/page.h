@@ -5,13 +5,16 @@
 
 namespace sdl::page {
 
-// The display just opened shows the frame in the page (false) or fullscreen (true). A
-// window opened while the page is still fullscreen takes the page out of fullscreen.
+// The page's displayOpened hook (web/system.cpp), called by OpenDisplay as each display
+// opens: it shows the frame in the page (false) or fullscreen (true). A window opened while
+// the page is still fullscreen takes the page out of fullscreen.
 void DisplayOpened(bool fullscreen);
-// True from a press of the page's fullscreen button, the window's maximise box, until the
-// next display opens or the page leaves fullscreen first.
+// Asked by the game's WindowMaximised (web/window.cpp) between frames: true from a press of
+// the page's fullscreen button, the window's maximise box, until the next display opens or
+// the page leaves fullscreen first.
 bool Maximised();
-// The program ends: no more frames, the page is told the exit status. Does not return.
+// Called by LeaveProgram (web/program_end.cpp), last: the program ends, no more frames, and
+// the page is told the exit status. Does not return.
 [[noreturn]] void Leave(int status);
 
 }  // namespace sdl::page

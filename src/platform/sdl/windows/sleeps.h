@@ -11,7 +11,11 @@ enum class SleepWay {
   timeLeft,             // Sleep for the milliseconds left, after a refused timer wait
 };
 
+// Asked by the pacing probe after its sleeps: the way the clock sleeps now (none before
+// its first sleep).
 SleepWay CurrentSleepWay();
+// Called by the pacing probe between its rounds of sleeps, never by the game: the clock
+// sleeps that way from now on (none: it chooses again at its next sleep).
 void UseSleepWay(SleepWay way);
 
 }  // namespace sdl

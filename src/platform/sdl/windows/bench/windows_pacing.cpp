@@ -1,5 +1,5 @@
 // The Windows build's frame pacing, run as a player runs the game (under Wine on this
-// machine). First each way the clock can sleep to a deadline (windows/sleeps.h), 300 bare
+// machine). First each way the clock can sleep to a deadline (sleeps.h), 300 bare
 // sleeps to the game's 16, 17, 17 ms schedule with nothing drawn: how the wakes keep to it,
 // how many come over a millisecond late, and the processor time the waiting takes. Then the
 // title screen's frames in a window, 600 of them, timed at their presents, with the way the
@@ -18,7 +18,7 @@
 
 #include "game_setup.h"
 #include "sdl_backend.h"
-#include "windows/sleeps.h"
+#include "../sleeps.h"
 
 namespace {
 
