@@ -82,6 +82,8 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # ---- start-up, side by side with oggdec and the SDL floor -------------------------------------
 note "start-up: $runs rounds of oggdec, the SDL floor, the game in a window and the headless runner"
 printf 'frame 1\n' >"$tmp/frame1"
+: >"$tmp/steps"
+: >"$tmp/first_sound"
 # first_frame PROGRAM [ARGUMENT]: the wall time from exec to the first frame the program
 # reports; the steps it reports on the way (step name=NAME us=WALL CLOCK) are added to
 # $tmp/steps, each as its time from exec and its name, and its first sound's time to
@@ -89,7 +91,7 @@ printf 'frame 1\n' >"$tmp/frame1"
 first_frame() {
   local t0 out first sound
   t0=$(now_us)
-  out=$(timeout -s KILL 60 "$@" 2>>"$tmp/startup.err")
+  out=$(timeout -s KILL 60 "$@" 2>>"$tmp/startup.err") || fail "$* failed: $(cat "$tmp/startup.err")"
   first=$(sed -n 's/^first_frame_us=//p' <<<"$out")
   [ -n "$first" ] || fail "$1 showed no frame: $(cat "$tmp/startup.err")"
   sed -n 's/^step name=\(.*\) us=\([0-9]*\)$/\2 \1/p' <<<"$out" | awk -v t0="$t0" '{ $1 = $1 - t0; print }' >>"$tmp/steps"
@@ -123,6 +125,7 @@ done < <(cut -d' ' -f2- "$tmp/steps" | sort -u) | sort -g | while IFS=$'\t' read
   note "  $(ms "$at") ms  $step"
 done
 first_sound=$(awk '{ print $1 / 1000 }' "$tmp/first_sound" | median)
+[ -n "$first_sound" ] || fail "the start-up probe told no first sound"
 # shellcheck disable=SC2154
 longest=$(printf '%s\n' "$oggdec_title" "$oggdec_song1" "$oggdec_end" | sort -g | tail -n 1)
 # shellcheck disable=SC2154
