@@ -154,6 +154,15 @@ int WatchWindow(void*, SDL_Event* event) {
 
 }  // namespace
 
+// On Windows the audio device and the controllers may take long to come up (under Wine tens
+// of milliseconds, seconds in a fresh prefix): behind the first frame they would hold the
+// title still, so there they come up before the window. Elsewhere they come behind it.
+#ifdef _WIN32
+constexpr bool devicesBehindFirstFrame = false;
+#else
+constexpr bool devicesBehindFirstFrame = true;
+#endif
+
 // SDL's video comes up, and the window opens, while the music is still decoding. Without
 // video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
@@ -163,9 +172,10 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // Without a display the game goes no further, and has nothing to say about its sound. The
   // device opens once the first frame is on the screen (PresentFrame): what plays before
   // then waits in the mixer.
-  if (video) sdl::AwaitAudio();
+  if (video) devicesBehindFirstFrame ? sdl::AwaitAudio() : sdl::OpenAudio();
   CloseDisplay();
   if (!video) return false;
+  if (!devicesBehindFirstFrame) sdl::StartControllers();
   const bool fullscreen = depth != 0;
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
   if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
