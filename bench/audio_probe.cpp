@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
   if (chdir(GAME_FOLDER) != 0) Fail("cannot enter " GAME_FOLDER);
   SoundHandle hit = LoadSound("sfx/hit.wav", soundOnce);
   if (!hit) Fail(LoadError());
-  // The device opens with the first display, as in the game.
+  // The device opens once the first frame is on the screen, as in the game.
   if (!OpenDisplay(640, 480, 0, 60, 0)) Fail("cannot open a display: " + DisplayError());
+  PresentFrame(0);
   if (sdl::mixer.DeviceRate() == 0) Fail("no audio device");
 
   constexpr int plays = 20;

@@ -82,12 +82,21 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # ---- start-up, side by side with oggdec and the SDL floor -------------------------------------
 note "start-up: $runs rounds of oggdec, the SDL floor, the game in a window and the headless runner"
 printf 'frame 1\n' >"$tmp/frame1"
-# first_frame PROGRAM: the wall time from exec to the first frame the program reports.
+: >"$tmp/steps"
+: >"$tmp/first_sound"
+# first_frame PROGRAM [ARGUMENT]: the wall time from exec to the first frame the program
+# reports; the steps it reports on the way (step name=NAME us=WALL CLOCK) are added to
+# $tmp/steps, each as its time from exec and its name, and its first sound's time to
+# $tmp/first_sound.
 first_frame() {
-  local t0 first
+  local t0 out first sound
   t0=$(now_us)
-  first=$(timeout -s KILL 60 "$1" 2>>"$tmp/startup.err" | sed -n 's/^first_frame_us=//p')
+  out=$(timeout -s KILL 60 "$@" 2>>"$tmp/startup.err") || fail "$* failed: $(cat "$tmp/startup.err")"
+  first=$(sed -n 's/^first_frame_us=//p' <<<"$out")
   [ -n "$first" ] || fail "$1 showed no frame: $(cat "$tmp/startup.err")"
+  sed -n 's/^step name=\(.*\) us=\([0-9]*\)$/\2 \1/p' <<<"$out" | awk -v t0="$t0" '{ $1 = $1 - t0; print }' >>"$tmp/steps"
+  sound=$(sed -n 's/^first_sound_us=//p' <<<"$out")
+  [ -z "$sound" ] || echo $((sound - t0)) >>"$tmp/first_sound"
   echo $((first - t0))
 }
 for ((i = 0; i < runs; i++)); do
@@ -98,6 +107,7 @@ for ((i = 0; i < runs; i++)); do
   done
   first_frame "$benches/sdl_floor" >>"$tmp/startup_floor"
   first_frame "$benches/startup_probe" >>"$tmp/startup_window"
+  first_frame "$benches/startup_probe" --sound >/dev/null
   t0=$(now_us)
   timeout -s KILL 60 "$bin/quendrel-headless" "$tmp/frame1" >/dev/null
   echo $(($(now_us) - t0)) >>"$tmp/startup_headless"
@@ -105,6 +115,17 @@ done
 for f in oggdec_title oggdec_song1 oggdec_end startup_floor startup_window startup_headless; do
   declare "$f=$(awk '{ print $1 / 1000 }' "$tmp/$f" | median)"
 done
+# The game's start-up step by step: each step's median time from exec, in the order of the
+# medians.
+note "start-up, window, step by step (medians from exec, ms):"
+while read -r step; do
+  at=$(awk -v s="$step" '{ t = $1; $1 = ""; sub(/^ /, ""); if ($0 == s) print t / 1000 }' "$tmp/steps" | median)
+  printf '%s\t%s\n' "$at" "$step"
+done < <(cut -d' ' -f2- "$tmp/steps" | sort -u) | sort -g | while IFS=$'\t' read -r at step; do
+  note "  $(ms "$at") ms  $step"
+done
+first_sound=$(awk '{ print $1 / 1000 }' "$tmp/first_sound" | median)
+[ -n "$first_sound" ] || fail "the start-up probe told no first sound"
 # shellcheck disable=SC2154
 longest=$(printf '%s\n' "$oggdec_title" "$oggdec_song1" "$oggdec_end" | sort -g | tail -n 1)
 # shellcheck disable=SC2154
@@ -115,6 +136,7 @@ row "start-up, window: exec to first title frame" "<= 1.0 x oggdec of the longes
 row "start-up, window: exec to first title frame" "<= 1.25 x the SDL floor's first present ($(ms "$startup_floor") ms)" \
   "$(ms "$startup_window") ms = $(awk -v a="$startup_window" -v b="$startup_floor" 'BEGIN { printf "%.2f", a / b }') x" \
   "$(holds "$startup_window <= 1.25 * $startup_floor")"
+row "start-up, window: exec to the title music's first samples" "-" "$(ms "$first_sound") ms" -
 # shellcheck disable=SC2154
 row "start-up, headless: exec to the end of frame 1" "<= 1.0 x oggdec of the longest track ($(ms "$longest") ms)" \
   "$(ms "$startup_headless") ms = $(awk -v a="$startup_headless" -v b="$longest" 'BEGIN { printf "%.2f", a / b }') x" \
@@ -203,15 +225,18 @@ row "audio: effect in the first buffer after play" "every play" "$first of $play
 
 # ---- the running game: idle CPU on the title beside the present-only floor, peak memory ------
 hz=$(getconf CLK_TCK)
-# idle_cpu PID: the process's CPU (all its threads) over 10 s, in % of a core. Each thread's
-# time on a processor is read by the nanosecond (its schedstat), as a program idling near 1 %
-# runs for about ten of the 10 ms clock ticks that its stat counts; where that is not to be
-# had, or a thread came or went meanwhile, the ticks are counted.
+# idle_cpu PID...: the processes' CPU (all their threads) over 10 s, in % of a core. Each
+# thread's time on a processor is read by the nanosecond (its schedstat), as a program idling
+# near 1 % runs for about ten of the 10 ms clock ticks that its stat counts; where that is
+# not to be had, or a thread came or went meanwhile, the ticks are counted.
 idle_cpu() {
-  local pid=$1 ticks_before ticks_after ns_before ns_after tasks_before tasks_after t0 elapsed
-  ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-  tasks() { ls "/proc/$pid/task" 2>/dev/null | sort -n | tr '\n' ' '; }
-  run_ns() { cat "/proc/$pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
+  local pids=("$@") ticks_before ticks_after ns_before ns_after tasks_before tasks_after t0 elapsed
+  ticks() { local p; for p in "${pids[@]}"; do cat "/proc/$p/stat"; done | awk '{ t += $14 + $15 } END { print t }'; }
+  tasks() { local p; for p in "${pids[@]}"; do ls "/proc/$p/task" 2>/dev/null | sort -n; done | tr '\n' ' '; }
+  run_ns() {
+    local p
+    for p in "${pids[@]}"; do cat "/proc/$p"/task/*/schedstat 2>/dev/null; done | awk '{ ns += $1 } END { printf "%.0f", ns }'
+  }
   tasks_before=$(tasks)
   ns_before=$(run_ns)
   ticks_before=$(ticks)
@@ -382,7 +407,20 @@ if command -v wine >/dev/null && [ -x "$windows_bin/windows_pacing.exe" ] && [ -
   row "Windows pacing: each interval" "(16 or 17 ms +- 1; Linux: $(ms "$low") .. $(ms "$high"))" \
     "$(ms "$wlow") .. $(ms "$whigh") ms, $wout of 600 outside" -
 
-  # The title's idle under Wine beside the present-only floor under the same Wine, in turns.
+  # The Wine server of the prefix, which does much of a Windows program's work for it (each
+  # look at its message queue is a request to the server): the wineserver whose folder is the
+  # prefix's, .../server-DEVICE-INODE in hex.
+  wine_server() {
+    local folder p
+    folder=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
+    for p in /proc/[0-9]*; do
+      [[ "$(cat "$p/comm" 2>/dev/null)" == wineserver* ]] && [[ "$(readlink "$p/cwd" 2>/dev/null)" == */"$folder" ]] &&
+        { echo "${p#/proc/}"; return 0; }
+    done
+    return 1
+  }
+  # The title's idle under Wine beside the present-only floor under the same Wine, in turns,
+  # the Wine server's time counted beside each program's.
   : >"$tmp/wfloor.cpu"
   : >"$tmp/wgame.cpu"
   for round in $(seq "$idle_rounds"); do
@@ -397,7 +435,8 @@ if command -v wine >/dev/null && [ -x "$windows_bin/windows_pacing.exe" ] && [ -
       pids+=("$running")
       wait_window "$running" "the $program under Wine"
       sleep 2
-      idle_cpu "$running" >>"$tmp/w$program.cpu"
+      server=$(wine_server) || fail "no Wine server for $WINEPREFIX"
+      idle_cpu "$running" "$server" >>"$tmp/w$program.cpu"
       kill -TERM "$running" 2>/dev/null || true
       wait "$running" 2>/dev/null || true
       wineserver -k 2>/dev/null || true
@@ -408,7 +447,7 @@ if command -v wine >/dev/null && [ -x "$windows_bin/windows_pacing.exe" ] && [ -
   wfloor_cpu=$(median <"$tmp/wfloor.cpu")
   wcpu=$(median <"$tmp/wgame.cpu")
   row "Windows: CPU idle on the title under Wine, 10 s, median of $idle_rounds" \
-    "<= 1.3 x the present-only floor exe ($(pct "$wfloor_cpu"); Linux window: $(pct "$cpu"))" \
+    "<= 1.3 x the present-only floor exe, each with its Wine server ($(pct "$wfloor_cpu"); Linux window: $(pct "$cpu"))" \
     "$(pct "$wcpu") = $(ratio "$wcpu" "$wfloor_cpu") x" "$(holds "$wcpu <= 1.3 * $wfloor_cpu")"
 else
   note "no Windows build in $windows_bin, or no Wine (make windows): the Windows rows are left out"

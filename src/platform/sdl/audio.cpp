@@ -201,6 +201,10 @@ void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 
 // Once a run. With no device the mixer keeps its rate of 0 and the game runs silent. A
 // driver asked for by name (SDL_AUDIODRIVER) is the only one tried.
+void AwaitAudio() {
+  if (!started) mixer.SetDeviceRate(deviceRate);
+}
+
 void OpenAudio() {
   if (started) return;
   started = true;
@@ -215,14 +219,17 @@ void OpenAudio() {
   const std::string drivers;
 #endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    mixer.SetDeviceRate(0);
     NoSound(chosen ? SDL_GetError()
                    : "no sound server answered and no sound card was found (tried " + drivers + ")");
     return;
   }
   if (!OpenDevice()) {
+    mixer.SetDeviceRate(0);
     NoSound(std::string("cannot open the ") + SDL_GetCurrentAudioDriver() + " device: " + SDL_GetError());
     return;
   }
+  TellStep("audio device open");
   // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
   // stops the device's thread before the mixer it reads is destroyed.
   std::atexit([] { CloseAudio(); });

@@ -14,9 +14,12 @@ namespace sdl {
 // thread, and TendAudio keeps it at a lost device's pace on the program's thread.
 extern Mixer mixer;
 
-// Called by the first OpenDisplay: the device is opened once a run; without one the game
+// Called by the first present: the device is opened once a run; without one the game
 // runs silent and says so once.
 void OpenAudio();
+// Called by the first OpenDisplay, before the device opens: the sounds the game plays
+// from then on wait in the mixer for the device.
+void AwaitAudio();
 // Called as the program ends; false when the device was left closing on a thread of its
 // own, and SDL must not close it again.
 bool CloseAudio();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "display.h"
 #include "input.h"
 #include "pad_controls.h"
 
@@ -208,6 +209,7 @@ void StartControllers() {
   }
   // Those plugged in already that SDL's mappings know; SDL tells of them as it starts.
   PlugInThoseKnown();
+  sdl::TellStep("controllers started");
 }
 
 void TendControllers() {
@@ -215,6 +217,7 @@ void TendControllers() {
   if (!mappings.started) {
     mappings.started = true;
     if (filesBesideProgram) ReadMappingsBesideProgram();
+    sdl::TellStep("controller mappings read");
   }
   if (mappings.added == mappings.lines.size()) return;
   const int64_t until = NowNs() + mappingsBudgetNs;

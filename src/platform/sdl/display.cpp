@@ -1,4 +1,6 @@
 // Opening and closing the display, and presenting frames at the game's pace.
+#include <atomic>
+
 #include "desktop_fullscreen.h"
 #include "held_keys.h"
 #include "icon_pixels.h"
@@ -152,26 +154,41 @@ int WatchWindow(void*, SDL_Event* event) {
 
 }  // namespace
 
-// SDL's video and audio come up, and the window opens, while the music is still decoding.
-// Without video the game has loaded all the same, and this says why.
+// On Windows the audio device and the controllers may take long to come up (under Wine tens
+// of milliseconds, seconds in a fresh prefix): behind the first frame they would hold the
+// title still, so there they come up before the window. Elsewhere they come behind it.
+#ifdef _WIN32
+constexpr bool devicesBehindFirstFrame = false;
+#else
+constexpr bool devicesBehindFirstFrame = true;
+#endif
+
+// SDL's video comes up, and the window opens, while the music is still decoding. Without
+// video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
+  sdl::TellStep("display asked for");
   const bool video = sdl::StartVideo();
   if (!video) displayError = SDL_GetError();
-  // Without a display the game goes no further, and has nothing to say about its sound.
-  if (video) sdl::OpenAudio();
+  // Without a display the game goes no further, and has nothing to say about its sound. The
+  // device opens once the first frame is on the screen (PresentFrame): what plays before
+  // then waits in the mixer.
+  if (video) devicesBehindFirstFrame ? sdl::AwaitAudio() : sdl::OpenAudio();
   CloseDisplay();
   if (!video) return false;
-  sdl::StartControllers();
+  if (!devicesBehindFirstFrame) sdl::StartControllers();
   const bool fullscreen = depth != 0;
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
   if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
+  sdl::TellStep("window's scale chosen");
   SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
                                   : MakeWindow(width, height, fullscreen);
   if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
+  sdl::TellStep("window made");
   sdl::PrepareFramebuffer();
   if (!fullscreen) sdl::StyleNewWindow(window);
   SetIcon(window);
   sdl::IdentifyWindow(window, sdl::AppTitle());
+  sdl::TellStep("window named");
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
@@ -220,6 +237,7 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     CloseDisplay();
     return false;
   }
+  sdl::TellStep("window cleared");
   display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
   sdl::LookAgain();
@@ -271,6 +289,16 @@ void sdl::PaceFrames(bool on) { paced = on; }
 
 void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer; }
 
+namespace {
+std::atomic<sdl::StepObserver> stepObserver{nullptr};
+}  // namespace
+
+void sdl::ObserveSteps(StepObserver observer) { stepObserver = observer; }
+
+void sdl::TellStep(const char* step) {
+  if (StepObserver observer = stepObserver.load(std::memory_order_relaxed)) observer(step);
+}
+
 namespace sdl {
 
 Placement FramePlacement() {
@@ -284,14 +312,17 @@ void PresentFrame(int) {
   sdl::TendAudio();
   if (!display.window) return;
   PresentScheduled();
-  sdl::TendControllers();
-  sdl::ApplyWindowStyle();
-  sdl::ApplyPendingPointer();
-  // The music's decoders, held back while the window opened, start with the first frame
-  // on the screen.
+  // What the first frame does not need starts once it is on the screen: the music's
+  // decoders, held back while the window opened, then the audio device, which plays what
+  // the game started meanwhile, and the controllers.
   static bool decodersLetGo = false;
   if (!decodersLetGo) {
     decodersLetGo = true;
     LetDecodersGo();
   }
+  sdl::OpenAudio();
+  sdl::StartControllers();
+  sdl::TendControllers();
+  sdl::ApplyWindowStyle();
+  sdl::ApplyPendingPointer();
 }

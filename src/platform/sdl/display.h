@@ -69,5 +69,10 @@ void PaceFrames(bool paced);
 // probe times the gaps between them); null tells no one.
 using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
+// a function told as each step of the start-up ends, with the step's name, on whichever
+// thread ended it (the start-up probe times them); and the backend's call that tells it.
+using StepObserver = void (*)(const char* step);
+void ObserveSteps(StepObserver observer);
+void TellStep(const char* step);
 
 }  // namespace sdl

@@ -120,6 +120,7 @@ bool BringVideoUp() {
     return false;
   }
   sdl::WatchDisplayConnection();
+  sdl::TellStep("video up");
   return true;
 }
 
@@ -281,6 +282,7 @@ void StartPlatform(int, char**) {
   if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
+  sdl::TellStep("SDL started");
   StartVideoEarly();
 }
 
