@@ -113,6 +113,16 @@ credits_row="104,412 $((104 + 16 * number_cells - 1)),427"
 results_numbers=()
 for row in "${results_rows[@]}"; do results_numbers+=("308,$row $((308 + 16 * number_cells - 1)),$((row + 15))"); done
 
+# client_size "W x H": whether the game's window (kept in `window`, with its client area in
+# cx, cy, cw and ch) is W x H.
+client_size() {
+  local id
+  id=$(e2e_game_window) && [ -n "$id" ] || return 1
+  window=$id
+  read -r cx cy cw ch < <(e2e_client_geometry "$window")
+  [ "$cw x $ch" = "$1" ]
+}
+
 title_shown() { look && shows "$picture" "$t/title-2x.png" "${title_glints[@]}"; }
 board_shown() { look && shows "$picture" "$t/board-$1.png" "$credits_row"; }
 results_shown() { look && shows "$picture" "$t/end-2x.png" "$results_glints" "${results_numbers[@]}"; }

@@ -353,6 +353,17 @@ CONF
 # between the window and fullscreen may make a new window, so tests ask again after one.
 e2e_game_window() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1; }
 
+# e2e_game_window_lit: whether the game's window is there (kept in `window`) with its client
+# area lit, not black: a picture of the game's is on it.
+e2e_game_window_lit() {
+  window=$(e2e_game_window) && [ -n "$window" ] || return 1
+  e2e_screenshot "$e2e_tmp/shot.png"
+  local x y w h
+  read -r x y w h < <(e2e_client_geometry "$window")
+  convert "$e2e_tmp/shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$e2e_tmp/client.png"
+  [ "$(e2e_nonblack_pixels "$e2e_tmp/client.png")" -gt 100000 ]
+}
+
 # e2e_only_the_game_places_windows: openbox, started after this, puts every new window at
 # (10, 10): a window found centred was centred by the game itself.
 e2e_only_the_game_places_windows() {

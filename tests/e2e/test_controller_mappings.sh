@@ -26,14 +26,7 @@ awk 'BEGIN {
 e2e_start_desktop
 # The title is on the screen: the window's client area is the title picture's colours, not
 # black.
-title_shown() {
-  window=$(e2e_game_window) && [ -n "$window" ] || return 1
-  e2e_screenshot "$t/shot.png"
-  local x y w h
-  read -r x y w h < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$t/client.png"
-  [ "$(e2e_nonblack_pixels "$t/client.png")" -gt 100000 ]
-}
+title_shown() { e2e_game_window_lit; }
 # close HOW: SIGTERM to the game, or the window manager's close of its window.
 close() {
   if [ "$1" = SIGTERM ]; then kill -TERM "$e2e_game_pid"; else wmctrl -i -c "$window"; fi

@@ -19,13 +19,6 @@ e2e_start_desktop 1024x768
 e2e_start_game "$bin" SDL_AUDIODRIVER=dummy
 window=$(e2e_wait_window "$title")
 
-client_size() {
-  local id
-  id=$(e2e_game_window) && [ -n "$id" ] || return 1
-  window=$id
-  read -r cx cy cw ch < <(e2e_client_geometry "$window")
-  [ "$cw x $ch" = "$1" ]
-}
 in_fullscreen() { client_size "1024 x 768"; }
 in_window() { client_size "640 x 480"; }
 

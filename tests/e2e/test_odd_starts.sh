@@ -25,14 +25,7 @@ start_with_files() {
   e2e_game_pid=$!
   e2e_pids+=("$e2e_game_pid")
 }
-title_shown() {
-  window=$(e2e_game_window) && [ -n "$window" ] || return 1
-  e2e_screenshot "$t/shot.png"
-  local x y w h
-  read -r x y w h < <(e2e_client_geometry "$window")
-  convert "$t/shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$t/client.png"
-  [ "$(e2e_nonblack_pixels "$t/client.png")" -gt 100000 ]
-}
+title_shown() { e2e_game_window_lit; }
 start_with_files 6
 # Found by its name: a window that shows its first frame unnamed is not found at all.
 e2e_wait_for 20 title_shown ||

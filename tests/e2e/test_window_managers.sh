@@ -21,13 +21,6 @@ t=$e2e_tmp
 
 source "$(dirname "$0")/game_round.sh"
 
-client_size() {
-  local id
-  id=$(e2e_game_window) && [ -n "$id" ] || return 1
-  window=$id
-  read -r cx cy cw ch < <(e2e_client_geometry "$window")
-  [ "$cw x $ch" = "$1" ]
-}
 in_fullscreen() { client_size "1024 x 768"; }
 in_window() { client_size "640 x 480"; }
 shown_fullscreen() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
