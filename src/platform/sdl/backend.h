@@ -1,0 +1,21 @@
+// Everything the SDL backend keeps while the program runs, in one object: made by
+// StartPlatform as the platform comes up, destroyed as the program ends (program.cpp), and
+// passed from there to what needs each part.
+#pragma once
+
+namespace sdl {
+
+struct Backend {
+};
+
+// Called by StartPlatform first thing: makes the run's backend.
+void MakeBackend();
+// Called as the program ends, once its display is closed and its sound stopped: destroys
+// the run's backend.
+void DestroyBackend();
+// The run's backend, for platform.h's calls: they are free functions called by the game,
+// which hands them nothing to reach it by. Asked only between MakeBackend and
+// DestroyBackend.
+Backend& TheBackend();
+
+}  // namespace sdl
