@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "backend.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "window_system.h"
@@ -214,6 +215,7 @@ void ShutDown() {
   } else {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
+  sdl::DestroyBackend();
 }
 
 }  // namespace
@@ -257,6 +259,7 @@ void EndWithLine(const char* line) {
 
 
 void StartPlatform(int, char**) {
+  sdl::MakeBackend();
   sdl::ShowAskedErrorBox();
   KeepStandardStreamsOpen();
 #if defined(SIGPIPE)
