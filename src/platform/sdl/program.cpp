@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "backend.h"
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "window_system.h"

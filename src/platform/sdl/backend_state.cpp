@@ -1,5 +1,5 @@
 // The run's one backend.
-#include "backend.h"
+#include "backend_state.h"
 
 #include <memory>
 
