@@ -1,19 +1,18 @@
 # The Windows build (cmake/mingw-w64.cmake, on the libraries of scripts/cross-deps.sh). The
-# game's code is the same; what Windows does differently: a few files of the backends
-# (their windows/ folders take the place of the files of the same name), static libraries
-# so that no DLL goes beside the program, a GUI program with its icon and version
-# information, and the zip a player unpacks.
+# game's code is the same; what Windows does differently: the backends' windows/ folders,
+# static libraries so that no DLL goes beside the program, a GUI program with its icon and
+# version information, and the zip a player unpacks.
 set(QUENDREL_CROSS_PREFIX "" CACHE PATH "The libraries built by scripts/cross-deps.sh windows")
 
-foreach(backend sdl headless)
-  file(GLOB replacements CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/${backend}/windows/*.cpp)
-  foreach(replacement ${replacements})
-    get_filename_component(name ${replacement} NAME)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/${backend}/${name}
-      PROPERTIES HEADER_FILE_ONLY ON)
-  endforeach()
-  target_sources(quendrel_platform_${backend} PRIVATE ${replacements})
+# The SDL backend's windows/ folder is its target (cmake/window-systems.cmake); the headless
+# backend's windows/ files take the place of its files of the same name.
+file(GLOB replacements CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/headless/windows/*.cpp)
+foreach(replacement ${replacements})
+  get_filename_component(name ${replacement} NAME)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/headless/${name}
+    PROPERTIES HEADER_FILE_ONLY ON)
 endforeach()
+target_sources(quendrel_platform_headless PRIVATE ${replacements})
 
 # SDL's static library and the system DLLs that it calls. The game's main is the program's
 # entry, as on every system, so SDL's renaming of main is left out.

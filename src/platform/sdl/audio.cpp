@@ -15,6 +15,7 @@
 #include "platform.h"
 #include "sdl_backend.h"
 #include "sound_level.h"
+#include "target.h"
 
 namespace sdl {
 
@@ -24,10 +25,8 @@ namespace {
 
 constexpr int deviceRate = 44100;
 constexpr Uint16 deviceFrames = 1024;
-#ifndef __EMSCRIPTEN__
 // A device that does not close within this is left to close on its own.
 constexpr auto closeWait = std::chrono::milliseconds(500);
-#endif
 // After a lost device, the first try to open it again, and the longest wait between tries.
 constexpr int64_t firstRetryMs = 250;
 constexpr int64_t longestRetryMs = 4000;
@@ -66,44 +65,6 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-// A sound card ALSA could play on, or a configuration that sends ALSA somewhere else.
-bool AlsaHasSomewhere() {
-  for (int card = 0; card < 8; ++card) {
-    if (Exists("/dev/snd/pcmC" + std::to_string(card) + "D0p")) return true;
-  }
-  const char* home = std::getenv("HOME");
-  return Exists("/etc/asound.conf") || (home && Exists(std::string(home) + "/.asoundrc"));
-}
-
-std::string FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The sound servers first, and each driver only where it has something to reach: a driver
-// that finds nothing fills standard error with the complaints of its library (ALSA about
-// every card it cannot find, sndio about ALSA's, PipeWire about its missing configuration).
-// PulseAudio's library looks in more places than the game can, and finds none quietly.
-std::string DefaultDrivers() {
-  std::string drivers = "pulseaudio";
-  const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR");
-  if (!FromEnvironment("PIPEWIRE_REMOTE").empty() ||
-      (!runtime.empty() && Exists(runtime + "/pipewire-0"))) {
-    drivers += ",pipewire";
-  }
-  if (!FromEnvironment("AUDIODEVICE").empty() || Exists("/tmp/sndio")) drivers += ",sndio";
-  if (AlsaHasSomewhere()) drivers += ",alsa";
-  if (Exists("/dev/dsp")) drivers += ",dsp";
-  return drivers;
-}
-#endif
-
 bool OpenDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = deviceRate;
@@ -125,7 +86,6 @@ void NoSound(const std::string& why) {
   std::fflush(stderr);
 }
 
-#ifndef __EMSCRIPTEN__
 // True when the device closed within the wait.
 bool CloseOnThreadOfItsOwn(SDL_AudioDeviceID id) {
   auto closed = std::make_shared<std::promise<void>>();
@@ -151,7 +111,6 @@ bool CloseInPlace(SDL_AudioDeviceID id) {
   SDL_CloseAudioDevice(id);
   return true;
 }
-#endif
 
 // SDL's close waits for the device's thread, which a stalled sound server holds for as long
 // as it stalls: the close runs on a thread of its own, and the game does not wait long.
@@ -162,12 +121,12 @@ bool CloseDevice() {
   SDL_LockAudioDevice(device);
   feeding.store(false, std::memory_order_release);
   SDL_UnlockAudioDevice(device);
-#ifdef __EMSCRIPTEN__
-  // A page has no threads to spare, and its audio never waits on a server.
-  SDL_CloseAudioDevice(device);
-  device = 0;
-  return true;
-#else
+  if (!TheTarget().threads) {
+    // A page has no threads to spare, and its audio never waits on a server.
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    return true;
+  }
   const SDL_AudioDeviceID id = device;
   device = 0;
   bool closed = false;
@@ -180,7 +139,6 @@ bool CloseDevice() {
   }
   if (!closed) abandoned = true;
   return closed;
-#endif
 }
 
 void CarryOnSilently(int64_t now) {
@@ -208,16 +166,11 @@ void AwaitAudio() {
 void OpenAudio() {
   if (started) return;
   started = true;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Where the target has no list of its own, SDL's own order is the system's way to its sound.
   const char* asked = SDL_getenv("SDL_AUDIODRIVER");
-  const bool chosen = asked && *asked;
-  const std::string drivers = chosen ? asked : DefaultDrivers();
+  const bool chosen = (asked && *asked) || !TheTarget().audioDrivers;
+  const std::string drivers = chosen ? "" : TheTarget().audioDrivers();
   if (!chosen) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
-#else
-  // Elsewhere SDL's own order is the system's way to its sound.
-  const bool chosen = true;
-  const std::string drivers;
-#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     mixer.SetDeviceRate(0);
     NoSound(chosen ? SDL_GetError()

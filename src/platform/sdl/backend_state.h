@@ -3,9 +3,13 @@
 // passed from there to what needs each part.
 #pragma once
 
+#include "program.h"
+
 namespace sdl {
 
 struct Backend {
+  // the program: its start, its name and its window's buttons (program.cpp, window.cpp)
+  ProgramState program;
 };
 
 // Called by StartPlatform first thing: makes the run's backend.

@@ -1,4 +1,5 @@
-// The monotonic clock the frame pacing runs on, and sleeping to a deadline on it.
+// The monotonic clock the frame pacing runs on, and sleeping to a deadline on it: the
+// target's own where it has one (target.h), else the POSIX clock.
 #include <time.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "target.h"
 
 namespace {
 
@@ -25,7 +27,8 @@ timespec Timespec(int64_t ns) {
 }
 
 // Once the system has refused a sleep to a deadline, the rest of the run sleeps for the time
-// left before each deadline instead.
+// left before each deadline instead. Stays at file level: the clock is the system's, not the
+// run's, and the benches and the tests sleep on it with no backend made.
 bool sleepsForTimeLeft = false;
 
 void SleepForTimeLeft(int64_t deadline) {
@@ -60,8 +63,14 @@ void SleepUntil(int64_t deadline) {
 
 namespace sdl {
 
-int64_t NowNs() { return Now(); }
+int64_t NowNs() {
+  if (const auto now = TheTarget().now) return now();
+  return Now();
+}
 
-void SleepUntilNs(int64_t deadline) { SleepUntil(deadline); }
+void SleepUntilNs(int64_t deadline) {
+  if (const auto sleepUntil = TheTarget().sleepUntil) return sleepUntil(deadline);
+  SleepUntil(deadline);
+}
 
 }  // namespace sdl

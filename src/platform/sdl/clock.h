@@ -1,5 +1,5 @@
-// Time on the monotonic clock: nanoseconds and the sleep to a deadline from clock.cpp
-// (windows/clock.cpp on Windows), milliseconds from time.cpp.
+// Time on the monotonic clock: nanoseconds and the sleep to a deadline from clock.cpp (the
+// target's own clock where it has one), milliseconds from time.cpp.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "display.h"
 #include "input.h"
 #include "pad_controls.h"
+#include "target.h"
 
 namespace {
 
@@ -91,11 +92,7 @@ constexpr size_t mappingsRead = 1 << 20;
 constexpr int64_t mappingsBudgetNs = 2'000'000;
 
 // A page has no folder beside it that a player could put the file in.
-#if defined(__EMSCRIPTEN__)
-constexpr bool filesBesideProgram = false;
-#else
-constexpr bool filesBesideProgram = true;
-#endif
+const bool filesBesideProgram = sdl::TheTarget().filesBesideProgram;
 
 struct Mappings {
   bool started = false;
@@ -173,11 +170,8 @@ void ReadMappingsBesideProgram() {
   const auto status = std::filesystem::status(path, error);
   if (error) return CannotRead(path, error.message());
   if (!std::filesystem::is_regular_file(status)) return CannotRead(path, "not a file");
-#if defined(_WIN32)
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+  const auto open = sdl::TheTarget().openForReading;
+  std::FILE* file = open ? open(path) : std::fopen(path.string().c_str(), "rb");
   if (!file) return CannotRead(path, std::generic_category().message(errno));
   std::string text(mappingsRead + 1, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), file));

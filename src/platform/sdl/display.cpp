@@ -157,11 +157,7 @@ int WatchWindow(void*, SDL_Event* event) {
 // On Windows the audio device and the controllers may take long to come up (under Wine tens
 // of milliseconds, seconds in a fresh prefix): behind the first frame they would hold the
 // title still, so there they come up before the window. Elsewhere they come behind it.
-#ifdef _WIN32
-constexpr bool devicesBehindFirstFrame = false;
-#else
-constexpr bool devicesBehindFirstFrame = true;
-#endif
+const bool devicesBehindFirstFrame = sdl::TheTarget().devicesBehindFirstFrame;
 
 // SDL's video comes up, and the window opens, while the music is still decoding. Without
 // video the game has loaded all the same, and this says why.

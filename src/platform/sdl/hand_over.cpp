@@ -5,10 +5,7 @@
 
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "target.h"
 
 namespace sdl {
 
@@ -17,16 +14,7 @@ namespace {
 // A window's fresh pixels are taken into the game's memory in one go rather than page by
 // page as the frame first writes them (a 4K window's are 33 MB).
 void TakeInPixels(SDL_Surface* surface) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  if (!surface->pixels || page == 0) return;
-  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
-  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
-  const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)surface;
-#endif
+  if (const auto takeIn = TheTarget().takeInPixels) takeIn(surface);
 }
 
 // Where each colour byte of a 32-bit format sits (0, 8 or 16), none of them the same; false

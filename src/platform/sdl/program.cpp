@@ -1,6 +1,4 @@
 // Bringing the platform up and ending the program.
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,66 +10,17 @@
 #include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
+#include "target.h"
 #include "window_system.h"
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#endif
 
 namespace {
 
-// The game names itself (SetAppTitle) only once its pictures and sounds are loaded: a box
-// about one of them carries the game's whole title all the same.
-std::string appTitle = "Varnhold: Quendrel";
+sdl::ProgramState& Program() { return sdl::TheBackend().program; }
 
-// A standard stream that whoever started the game left closed is opened on /dev/null: the
-// number would otherwise go to the next file or socket opened, and the game's messages into
-// it.
-void KeepStandardStreamsOpen() {
-#if !defined(_WIN32)
-  for (int stream = 0; stream <= 2; ++stream) {
-    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is taken, which is this one, the lower ones being open.
-    const int opened = open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
-    if (opened > stream) {
-      dup2(opened, stream);
-      close(opened);
-    }
-  }
-#endif
-}
-
-// Docks and task bars match a window to its entry in the desktop's menu by the window's
-// class on an X server and its app id on Wayland, both the desktop entry's id (the name of
-// org.varnhold.quendrel.desktop); SDL takes them from these, or else from the program file's
-// name. One the player has set stays.
-void NameWindowsAfterTheMenuEntry() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  static constexpr char appId[] = "org.varnhold.quendrel";
-  if (!std::getenv("SDL_VIDEO_WAYLAND_WMCLASS") && !std::getenv("SDL_VIDEO_X11_WMCLASS")) {
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId, 1);
-  }
-  setenv("SDL_VIDEO_X11_WMCLASS", appId, 0);
-#endif
-}
-
-// SDL says why it cannot tell the program's folder only at times: on Linux it reads the link
-// /proc/self/exe, which the system cannot give for a path longer than it allows.
+// SDL says why it cannot tell the program's folder only at times; the system may say more.
 std::string WhyNoProgramFolder() {
   if (const char* why = SDL_GetError(); why && *why) return why;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  char first = 0;
-  if (readlink("/proc/self/exe", &first, 1) < 0) {
-    if (errno == ENAMETOOLONG) {
-      return "the path to it is longer than the system allows (" + std::to_string(PATH_MAX) + " bytes)";
-    }
-    return std::strerror(errno);
-  }
-#endif
+  if (const auto why = sdl::TheTarget().whyNoProgramFolder) return why();
   return "the system does not tell where the program is";
 }
 
@@ -96,10 +45,12 @@ bool Invisible(const char* driver) {
 bool BringVideoUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // What the player asked for, before the game narrows SDL's search below.
-  static const std::string asked = [] {
+  std::optional<std::string>& askedOnce = Program().askedVideo;
+  if (!askedOnce) {
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return std::string(hint ? hint : "");
-  }();
+    askedOnce = hint ? hint : "";
+  }
+  const std::string& asked = *askedOnce;
   sdl::PrepareVideo(asked);
   // Where a window system was there to be asked, why it could not be reached says more than
   // SDL's words.
@@ -127,27 +78,15 @@ bool BringVideoUp() {
 
 // SDL's video comes up on a thread of its own while the game loads its pictures and
 // sounds, which call nothing of SDL; the first use of video waits for it. Only where the
-// build's window systems may all be started off the main thread (X11 and Wayland may).
-struct EarlyVideo {
-  std::thread thread;
-  bool started = false;
-  bool outOfMemory = false;
-  std::string error;
-};
-EarlyVideo earlyVideo;
-
-// Whether the game runs under a cap on its address space (ulimit -v).
+// system has threads to spare and the build's window systems may all be started off the
+// main thread (X11 and Wayland may).
 bool AddressSpaceCapped() {
-#if !defined(_WIN32)
-  rlimit limit{};
-  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-#else
-  return false;
-#endif
+  const auto capped = sdl::TheTarget().addressSpaceCapped;
+  return capped && capped();
 }
 
 void StartVideoEarly() {
-  if (!sdl::VideoMayStartOffMainThread()) return;
+  if (!sdl::TheTarget().threads || !sdl::VideoMayStartOffMainThread()) return;
   // Under a cap on the address space, video comes up now, on the game's thread, before the
   // loads take their share: the X libraries leave some of their own allocations unchecked,
   // and one of those failing is a crash, where the game's own loads fail with a message.
@@ -159,8 +98,9 @@ void StartVideoEarly() {
     }
     return;
   }
+  sdl::ProgramState::EarlyVideo& earlyVideo = Program().earlyVideo;
   try {
-    earlyVideo.thread = std::thread([] {
+    earlyVideo.thread = std::thread([&earlyVideo] {
       try {
         earlyVideo.started = BringVideoUp();
         if (!earlyVideo.started) earlyVideo.error = SDL_GetError();
@@ -179,6 +119,7 @@ void StartVideoEarly() {
 
 // Whether video was brought up early and how that went (SDL's error then says why not).
 bool EarlyVideoDone(bool& started) {
+  sdl::ProgramState::EarlyVideo& earlyVideo = Program().earlyVideo;
   if (!earlyVideo.thread.joinable()) return false;
   earlyVideo.thread.join();
   started = earlyVideo.started;
@@ -186,24 +127,9 @@ bool EarlyVideoDone(bool& started) {
   return true;
 }
 
-// SDL connects to the session bus as it starts. With none to be found (no address given,
-// no bus at its usual place), libdbus would run dbus-launch to start one for the X display,
-// a fork and a wait at every start, for a bus the game has no use for: SDL is told that
-// there is none while it starts, and the environment is put back afterwards.
 bool StartSdl() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  bool noBus = !SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); noBus && runtime && *runtime) {
-    struct stat bus {};
-    noBus = stat((std::string(runtime) + "/bus").c_str(), &bus) != 0 || !S_ISSOCK(bus.st_mode);
-  }
-  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  const bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
-  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  return started;
-#else
+  if (const auto start = sdl::TheTarget().startSdl) return start();
   return SDL_Init(SDL_INIT_EVENTS) == 0;
-#endif
 }
 
 void ShutDown() {
@@ -222,7 +148,7 @@ void ShutDown() {
 
 namespace sdl {
 
-const std::string& AppTitle() { return appTitle; }
+const std::string& AppTitle() { return Program().appTitle; }
 
 // Asked while the game stops, which has its message to give whatever memory is left.
 bool VideoSeen() {
@@ -235,7 +161,7 @@ bool VideoSeen() {
 
 bool StartVideo() {
   if (bool started = false; EarlyVideoDone(started)) {
-    if (earlyVideo.outOfMemory) throw std::bad_alloc();
+    if (Program().earlyVideo.outOfMemory) throw std::bad_alloc();
     return started;
   }
   return BringVideoUp();
@@ -261,12 +187,7 @@ void EndWithLine(const char* line) {
 void StartPlatform(int, char**) {
   sdl::MakeBackend();
   sdl::ShowAskedErrorBox();
-  KeepStandardStreamsOpen();
-#if defined(SIGPIPE)
-  // A reader of standard error that has gone away costs the game its messages, not its
-  // exit status.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  if (const auto start = sdl::TheTarget().processStart) start();
   EnterProgramFolder();
   // The close box only asks the game to close; the game decides when it ends.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -274,14 +195,11 @@ void StartPlatform(int, char**) {
   // The software renderer puts its frames on the window itself, not through a renderer
   // of the graphics driver's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  NameWindowsAfterTheMenuEntry();
-  sdl::PrepareWindowSystem();
-#if !defined(__EMSCRIPTEN__)
-  // The music's decoders would slow SDL's start and the window's opening, which the player
-  // waits for: they start once the first frame is on the screen (PresentFrame), or when
-  // something waits for a track.
-  HoldDecoders();
-#endif
+  if (const auto before = sdl::TheTarget().beforeSdl) before();
+  // The music's decoders, on threads of their own, would slow SDL's start and the window's
+  // opening, which the player waits for: they start once the first frame is on the screen
+  // (PresentFrame), or when something waits for a track.
+  if (sdl::TheTarget().threads) HoldDecoders();
   if (!StartSdl()) {
     StopWithError(std::string("cannot start SDL: ") + SDL_GetError());
   }
@@ -298,7 +216,7 @@ std::string ProgramFolder() {
 }
 
 void SetAppTitle(const std::string& title) {
-  appTitle = title;
+  const std::string& appTitle = Program().appTitle = title;
   if (!sdl::display.window) return;
   SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
   sdl::IdentifyWindow(sdl::display.window, appTitle);

@@ -1,8 +1,9 @@
-// How the program ends on a desktop: the error shown in a message box where someone can see
-// one, and the process's exit.
+// How the program ends: the error shown in a message box where someone can see one, and the
+// process's exit, each as the build's target does them (target.h).
 #include <cstdlib>
 
 #include "sdl_backend.h"
+#include "target.h"
 
 namespace sdl {
 
@@ -10,8 +11,20 @@ namespace sdl {
 // tests do). SDL's dummy and offscreen video drivers have no one to show it to, and
 // without a window system there is no box at all: the line on standard error is then the
 // whole report.
-bool ErrorBoxesShow() { return VideoSeen(); }
+bool ErrorBoxesShow() { return TheTarget().errorBoxes && VideoSeen(); }
 
-void LeaveProgram(int status) { std::exit(status); }
+void ShowErrorBox(const std::string& what, SDL_Window* parent) {
+  if (const auto show = TheTarget().showErrorBox) return show(what, parent);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
+}
+
+void ShowAskedErrorBox() {
+  if (const auto show = TheTarget().showAskedErrorBox) show();
+}
+
+void LeaveProgram(int status) {
+  if (const auto leave = TheTarget().leave) leave(status);
+  std::exit(status);
+}
 
 }  // namespace sdl

@@ -1,6 +1,6 @@
 // What the files of the SDL backend share, a header for each concern: the open display and
 // its frames, the window messages, the sound, the window and its system, the program's start
-// and end, and the clock.
+// and end, the clock, and the system the build is for.
 #pragma once
 
 #include "audio.h"
@@ -10,5 +10,6 @@
 #include "display_loss.h"
 #include "input.h"
 #include "program.h"
+#include "target.h"
 #include "window.h"
 #include "window_system.h"

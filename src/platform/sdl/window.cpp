@@ -1,141 +1,74 @@
-// The game's window on the desktop: finding it, placing it, its buttons, its maximised state.
+// The game's window, as the build's target has it (target.h's TargetWindow): platform.h's
+// window calls and the backend's own questions of the window, each taken to the target's
+// hook, or done as SDL's own window does where the target has none.
 #include "platform.h"
 #include "sdl_backend.h"
+#include "target.h"
 
 namespace {
 
 using sdl::display;
 
-// The window manager reports the frame only once it has decorated the window.
-constexpr int frameWaitMs = 200;
+const sdl::TargetWindow& Window() { return *sdl::TheTarget().window; }
 
-SDL_Window* CurrentWindow(WindowHandle window) {
-  return window != 0 && display.window && window == display.windowId ? display.window : nullptr;
-}
-
-struct Borders {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-// Takes in what the window manager has sent first, and waits for more only where that did
-// not hold the frame, waking as soon as the window system sends anything.
-Borders FrameOf(SDL_Window* window) {
-  Borders b;
-  const int64_t giveUp = sdl::NowMs() + frameWaitMs;
-  for (bool looked = false;; looked = true) {
-    const bool known = SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) == 0;
-    if (!known || b.top || b.left || b.bottom || b.right || sdl::NowMs() >= giveUp) break;
-    if (looked) sdl::AwaitWindowSystem(window, 1);
-    // Moves the window manager's replies into SDL's queue; the game still takes them in
-    // only at its own queries.
-    sdl::PumpWindowSystem();
-  }
-  return b;
-}
+bool IsCurrent(WindowHandle window) { return window != 0 && display.window && window == display.windowId; }
 
 }  // namespace
 
 namespace sdl {
 
-// X11 and Wayland windows need nothing before SDL's video starts.
-void PrepareWindowSystem() {}
-// The game gives every window of its own its maximise box as soon as it is on the screen
-// (CentreWindow), and a window may be maximised only where it may change its size. Some
-// window managers (fluxbox) choose a window's buttons once, as it is first shown: it is made
-// able to change its size from the start.
-Uint32 NewWindowFlags() { return SDL_WINDOW_RESIZABLE; }
-void StyleNewWindow(SDL_Window*) {}
+Uint32 NewWindowFlags() { return Window().newWindowFlags; }
 
-}  // namespace sdl
+void StyleNewWindow(SDL_Window* window) {
+  if (const auto style = Window().styleNew) style(window);
+}
 
-namespace {
-
-// The window whose buttons the game changed since the last frame was presented.
-WindowHandle restyled = 0;
-
-}  // namespace
-
-namespace sdl {
-
-// The window manager offers to maximise only a window that may change its size. A change
-// of the buttons goes on once the frame is on the screen: SDL hands the window manager new
-// size limits, moves and raises the window, and the window manager answers each of those;
-// the game's window opens and is centred, and its first frame shown, without waiting for
-// that. Each of the game's changes in a frame is kept (GetWindowStyle); the window gets the
-// last. The maximise box every window gets as it is centred changes nothing: the window
-// could change its size from the start (NewWindowFlags).
 void ApplyWindowStyle() {
-  SDL_Window* window = CurrentWindow(restyled);
-  restyled = 0;
-  if (!window || display.fullscreen) return;
-  SDL_SetWindowResizable(window, (display.style & styleMaximiseBox) ? SDL_TRUE : SDL_FALSE);
+  if (const auto apply = Window().applyStyle) apply();
 }
 
 void AskMaximise() {
-  if (display.window && !display.fullscreen && (display.style & styleMaximiseBox)) display.maximiseAsked = true;
+  if (const auto ask = Window().askMaximise) ask();
 }
-
-}  // namespace sdl
-
-WindowHandle FindGameWindow(const std::string& caption) {
-  if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
-  return display.windowId;
-}
-
-namespace sdl {
 
 double DesktopScale() {
+  if (const auto scale = Window().desktopScale) return scale();
   const WindowSystem* system = CurrentWindowSystem();
   return system && system->desktopScale ? system->desktopScale() : 1.0;
 }
 
 void NewWindowFrame(int& width, int& height) {
+  if (const auto frame = Window().newWindowFrame) return frame(width, height);
   const WindowSystem* system = CurrentWindowSystem();
   if (system && system->newWindowFrame) system->newWindowFrame(width, height);
 }
 
 }  // namespace sdl
 
-// With several monitors, the one the game's window was opened on stands for the desktop, as
-// it is now, in the desktop's own units: the game centres its window of 640 x 480 of them.
-TRect DesktopRect() {
-  const SDL_Rect bounds = sdl::MonitorInUse(display.window);
-  return TRect{sdl::InDesktopUnits(bounds.x), sdl::InDesktopUnits(bounds.y), sdl::InDesktopUnits(bounds.x + bounds.w),
-               sdl::InDesktopUnits(bounds.y + bounds.h)};
+WindowHandle FindGameWindow(const std::string& caption) {
+  if (const auto find = Window().find) return find(caption);
+  if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
+  return display.windowId;
 }
 
-void MoveWindow(WindowHandle handle, int x, int y) {
-  SDL_Window* window = CurrentWindow(handle);
-  if (!window || display.fullscreen) return;
-  const Borders frame = FrameOf(window);
-  // A window already there (a new one, made where the desktop's centre puts it) is left
-  // where it is: SDL would ask the X server where it is and wait for the window manager
-  // to answer a move that changes nothing. What the window system has sent since the last
-  // look is taken in first, so the place is the latest it has told.
-  if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem();
-  int atX = 0, atY = 0;
-  SDL_GetWindowPosition(window, &atX, &atY);
-  const int toX = sdl::InDevicePixels(x) + frame.left, toY = sdl::InDevicePixels(y) + frame.top;
-  if (atX == toX && atY == toY) return;
-  SDL_SetWindowPosition(window, toX, toY);
+TRect DesktopRect() { return Window().desktopRect(); }
+
+void MoveWindow(WindowHandle window, int x, int y) {
+  if (const auto move = Window().move) move(window, x, y);
 }
 
-int32_t GetWindowStyle(WindowHandle handle) {
-  return CurrentWindow(handle) ? display.style : 0;
+int32_t GetWindowStyle(WindowHandle window) {
+  if (const auto style = Window().style) return style(window);
+  return IsCurrent(window) ? display.style : 0;
 }
 
-// Put on the window once the frame is on the screen (sdl::ApplyWindowStyle).
-void SetWindowStyle(WindowHandle handle, int32_t style) {
-  if (!CurrentWindow(handle)) return;
-  display.style = style;
-  restyled = handle;
+void SetWindowStyle(WindowHandle window, int32_t style) {
+  if (const auto set = Window().setStyle) return set(window, style);
+  if (IsCurrent(window)) display.style = style;
 }
 
-// SDL redraws the frame as soon as the buttons change.
-void RedrawWindowFrame(WindowHandle) {}
-
-bool WindowMaximised(WindowHandle handle) {
-  SDL_Window* window = CurrentWindow(handle);
-  return window && !display.fullscreen &&
-         (display.maximiseAsked || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0);
+void RedrawWindowFrame(WindowHandle window) {
+  if (const auto redraw = Window().redrawFrame) redraw(window);
 }
+
+bool WindowMaximised(WindowHandle window) { return Window().maximised(window); }

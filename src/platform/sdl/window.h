@@ -1,13 +1,11 @@
-// The game's window as each system has it (window.cpp on an X server or Wayland,
-// windows/window.cpp on Windows, web/window.cpp in a page).
+// The game's window as the build's target has it (window.cpp, on the target's TargetWindow:
+// linux/, windows/ or web/window_buttons.cpp).
 #pragma once
 
 #include <SDL.h>
 
 namespace sdl {
 
-// Called by StartPlatform before SDL's video starts: what the window system wants then.
-void PrepareWindowSystem();
 // Called by OpenDisplay as it makes each new window (not fullscreen): what SDL is asked for
 // beside the flags every window has.
 Uint32 NewWindowFlags();

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "../clock.h"
-#include "../window_system.h"
+#include "clock.h"
+#include "window_system.h"
 
 namespace sdl {
 

@@ -7,7 +7,8 @@
 
 
 #include "platform.h"
-#include "../sdl_backend.h"
+#include "sdl_backend.h"
+#include "windows_desktop.h"
 
 using sdl::display;
 
@@ -24,9 +25,9 @@ HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
-namespace sdl {
+namespace sdl::windows_desktop {
 
-void PrepareWindowSystem() {
+void BeforeSdl() {
   // The program starts at its own main, not at SDL's.
   SDL_SetMainReady();
   // The game draws its window in the monitor's own pixels at the monitor's scale (as its
@@ -40,8 +41,9 @@ void PrepareWindowSystem() {
   }
 }
 
-// Windows puts on the buttons whenever the game sets them.
-Uint32 NewWindowFlags() { return 0; }
+}  // namespace sdl::windows_desktop
+
+namespace {
 
 // SDL gives a new window a minimise box; the game's opens with its caption and window menu
 // only, and gets its buttons when it is centred.
@@ -56,9 +58,6 @@ void StyleNewWindow(SDL_Window* window) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-// A window's buttons change as the game sets them.
-void ApplyWindowStyle() {}
-
 void AskMaximise() {
   if (!display.window || display.fullscreen) return;
   SDL_SysWMinfo info;
@@ -67,11 +66,9 @@ void AskMaximise() {
   if (GetWindowLongA(info.info.win.window, GWL_STYLE) & WS_MAXIMIZEBOX) display.maximiseAsked = true;
 }
 
-}  // namespace sdl
-
 // The monitor's dots per inch over 96, for the monitor the window opens on: Windows 8.1 and
 // later tell each monitor's, older ones the screen's.
-double sdl::DesktopScale() {
+double DesktopScale() {
   UINT dpi = 0;
   using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto getDpiForMonitor = [] {
@@ -80,7 +77,7 @@ double sdl::DesktopScale() {
                         reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                   : nullptr;
   }();
-  const SDL_Rect bounds = MonitorInUse(nullptr);
+  const SDL_Rect bounds = sdl::MonitorInUse(nullptr);
   if (getDpiForMonitor && bounds.w > 0 && bounds.h > 0) {
     const POINT centre{bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
     UINT x = 0, y = 0;
@@ -100,7 +97,7 @@ double sdl::DesktopScale() {
 // The caption and borders Windows puts round a window of the game's style (a caption and
 // the window menu, StyleNewWindow) at the monitor's dots per inch; Windows before 10 tells
 // them at the screen's.
-void sdl::NewWindowFrame(int& width, int& height) {
+void NewWindowFrame(int& width, int& height) {
   using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
@@ -112,34 +109,51 @@ void sdl::NewWindowFrame(int& width, int& height) {
   height = frame.bottom - frame.top;
 }
 
-WindowHandle FindGameWindow(const std::string& caption) {
+WindowHandle Find(const std::string& caption) {
   return reinterpret_cast<WindowHandle>(FindWindowA(windowClass, caption.c_str()));
 }
 
 // In the desktop's own units, as the game centres its window of 640 x 480 of them.
-TRect DesktopRect() {
+TRect WholeDesktop() {
   RECT desktop{};
   GetWindowRect(GetDesktopWindow(), &desktop);
   return TRect{sdl::InDesktopUnits(desktop.left), sdl::InDesktopUnits(desktop.top), sdl::InDesktopUnits(desktop.right),
                sdl::InDesktopUnits(desktop.bottom)};
 }
 
-void MoveWindow(WindowHandle window, int x, int y) {
+void Move(WindowHandle window, int x, int y) {
   SetWindowPos(Hwnd(window), HWND_NOTOPMOST, sdl::InDevicePixels(x), sdl::InDevicePixels(y), 0, 0, SWP_NOSIZE);
 }
 
-int32_t GetWindowStyle(WindowHandle window) {
+int32_t Style(WindowHandle window) {
   return static_cast<int32_t>(GetWindowLongA(Hwnd(window), GWL_STYLE));
 }
 
-void SetWindowStyle(WindowHandle window, int32_t style) {
+void SetStyle(WindowHandle window, int32_t style) {
   SetWindowLongA(Hwnd(window), GWL_STYLE, style);
 }
 
-void RedrawWindowFrame(WindowHandle window) { DrawMenuBar(Hwnd(window)); }
+void RedrawFrame(WindowHandle window) { DrawMenuBar(Hwnd(window)); }
 
-bool WindowMaximised(WindowHandle window) {
+bool Maximised(WindowHandle window) {
   if (IsZoomed(Hwnd(window))) return true;
   return display.maximiseAsked && display.window && !display.fullscreen &&
-         window == FindGameWindow(SDL_GetWindowTitle(display.window));
+         window == Find(SDL_GetWindowTitle(display.window));
 }
+
+}  // namespace
+
+// Windows puts on the buttons whenever the game sets them: nothing waits for the present.
+const sdl::TargetWindow sdl::windows_desktop::window{
+    .styleNew = StyleNewWindow,
+    .askMaximise = AskMaximise,
+    .desktopScale = DesktopScale,
+    .newWindowFrame = NewWindowFrame,
+    .find = Find,
+    .desktopRect = WholeDesktop,
+    .move = Move,
+    .style = Style,
+    .setStyle = SetStyle,
+    .redrawFrame = RedrawFrame,
+    .maximised = Maximised,
+};

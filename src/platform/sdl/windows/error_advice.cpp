@@ -9,7 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "../sdl_backend.h"
+#include "program.h"
+#include "windows_desktop.h"
 
 namespace {
 
@@ -69,9 +70,7 @@ std::string WhatToDo(const std::string& what) {
 namespace sdl {
 
 // Windows' box talks to nothing of the game's: it is shown from the game's own run.
-void ShowAskedErrorBox() {}
-
-void ShowErrorBox(const std::string& what, SDL_Window* parent) {
+void windows_desktop::ShowErrorBox(const std::string& what, SDL_Window* parent) {
   std::string text = what;
   if (const std::string advice = WhatToDo(what); !advice.empty()) text += "\n\n" + advice;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), text.c_str(), parent);

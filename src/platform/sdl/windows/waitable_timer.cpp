@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "clock.h"
 #include "windows/sleeps.h"
+#include "windows_desktop.h"
 
 namespace {
 
@@ -41,6 +41,8 @@ struct Sleeper {
   sdl::SleepWay way = sdl::SleepWay::none;
   HANDLE timer = nullptr;
 };
+// Stays at file level: the clock is the system's, not the run's, and the pacing probe and
+// the tests sleep on it with no backend made.
 Sleeper sleeper;
 
 void StartTimerPeriod() {
@@ -114,9 +116,9 @@ void SleepUntil(int64_t deadline) {
 
 namespace sdl {
 
-int64_t NowNs() { return Now(); }
+int64_t windows_desktop::Now() { return ::Now(); }
 
-void SleepUntilNs(int64_t deadline) { SleepUntil(deadline); }
+void windows_desktop::SleepUntil(int64_t deadline) { ::SleepUntil(deadline); }
 
 SleepWay CurrentSleepWay() { return sleeper.way; }
 

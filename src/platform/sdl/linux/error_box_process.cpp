@@ -1,4 +1,4 @@
-// The message box of a start-up that cannot go on.
+// The message box of a start-up that cannot go on, on the Linux desktop.
 //
 // On X11, SDL shows its box from a process of its own and waits for it, deaf to SIGTERM and
 // SIGINT; and when the game is killed, that process stays on the screen. So the box is shown
@@ -12,9 +12,6 @@
 // it shows the pointer again), which Xlib in the game then reads as answers to questions it
 // never asked, and takes for a broken connection. The fresh run makes a connection of its
 // own and touches nothing of the game's.
-#include "sdl_backend.h"
-
-#if defined(__linux__)
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -27,10 +24,14 @@
 #include <cstring>
 #include <vector>
 
+#include "linux_desktop.h"
+#include "program.h"
+
 extern char** environ;
 
 namespace {
 
+// Stays at file level: the signal handler below has no other way to the waiting game.
 int signalPipe[2] = {-1, -1};
 
 void NoteEndRequest(int) {
@@ -109,20 +110,20 @@ void WaitForBox(pid_t box, int closed) {
 
 }  // namespace
 
-namespace sdl {
+namespace sdl::linux_desktop {
 
 void ShowErrorBox(const std::string& what, SDL_Window* parent) {
   const BoxStart start(what);
   int closed[2];
   if (pipe2(signalPipe, O_CLOEXEC) != 0 || pipe2(closed, O_CLOEXEC) != 0) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sdl::AppTitle().c_str(), what.c_str(), parent);
     return;
   }
   OnSignals(NoteEndRequest);
   const pid_t game = getpid();
   const pid_t box = fork();
   if (box < 0) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sdl::AppTitle().c_str(), what.c_str(), parent);
     return;
   }
   if (box == 0) {
@@ -149,22 +150,8 @@ void ShowAskedErrorBox() {
   end.sa_handler = EndBoxGroup;
   sigemptyset(&end.sa_mask);
   sigaction(SIGTERM, &end, nullptr);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sdl::AppTitle().c_str(), what.c_str(), nullptr);
   _exit(0);
 }
 
-}  // namespace sdl
-
-#else
-
-namespace sdl {
-
-void ShowErrorBox(const std::string& what, SDL_Window* parent) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, AppTitle().c_str(), what.c_str(), parent);
-}
-
-void ShowAskedErrorBox() {}
-
-}  // namespace sdl
-
-#endif
+}  // namespace sdl::linux_desktop
