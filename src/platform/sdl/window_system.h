@@ -1,9 +1,10 @@
 // What one window system does beside what SDL does alike on all of them. Each system's
-// folder (x11/, wayland/, web/) gives one of these, and the build lists the folders it takes in
-// `windowSystems` (window_systems.cpp, which CMake writes): a folder left out of the build
-// leaves the rest building. Any hook may be null: the system has nothing of its own there,
-// and the backend does what it does on a system it has no folder for (Windows, the page,
-// SDL's offscreen driver).
+// folder (x11/, wayland/, windows/, web/) gives one of these, and the build lists the folders
+// it takes in `windowSystems` (window_systems.cpp, which CMake writes): a folder left out of
+// the build leaves the rest building. Any hook may be null: the system has nothing of its
+// own there, and the backend does what it does on a system it has no folder for (SDL's
+// offscreen driver). What the operating system gives beside its window systems is the
+// build's Target (target.h).
 #pragma once
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// The ways the Windows build sleeps to a frame's deadline (windows/clock.cpp). The clock
+// The ways the Windows build sleeps to a frame's deadline (windows/waitable_timer.cpp). The clock
 // chooses one at its first sleep; the pacing probe sets each in turn to time what it costs.
 #pragma once
 
