@@ -30,6 +30,9 @@ struct ProgramState {
   // The window whose buttons the game changed since the last frame was presented, where
   // they go on only then (linux/window_buttons.cpp); 0 for none.
   std::uintptr_t restyled = 0;
+  // When the window system's queue was last looked at, where a look costs the system (on
+  // Windows, windows/system.cpp); 0 before the first.
+  int64_t queueLookedAt = 0;
 };
 
 // The window's caption, as the game set it (SetAppTitle): read as each window is made and

@@ -16,6 +16,8 @@
 
 namespace {
 
+// Stay at file level: the page calls back the exported functions below and the frames
+// (Animate) with nothing to pass, and the frames go on after RunFramesInPage's stack is gone.
 bool maximiseAsked = false;
 bool (*runFrame)() = nullptr;
 FrameGate gate(60);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "backend_state.h"
 #include "clock.h"
 #include "window_system.h"
 
@@ -16,13 +17,13 @@ namespace {
 // more often than that, and what comes meanwhile is taken in by the next look (at the
 // latest, the full look that starts the next frame).
 constexpr int64_t lookEveryNs = 1000000;
-int64_t lookedAt = 0;
 
 // Whether the game's thread has any message waiting in its queue, or sent to it, asked
 // without taking one out: a look at the queue costs the system far less than SDL's pump,
 // which goes through every message it finds and keeps its own books besides (under Wine,
 // each is a request to the Wine server).
 bool QueueHasNews(SDL_Window*) {
+  int64_t& lookedAt = TheBackend().program.queueLookedAt;
   const int64_t now = NowNs();
   if (lookedAt != 0 && now - lookedAt < lookEveryNs) return false;
   lookedAt = now;

@@ -41,8 +41,6 @@ void BeforeSdl() {
   }
 }
 
-}  // namespace sdl::windows_desktop
-
 namespace {
 
 // SDL gives a new window a minimise box; the game's opens with its caption and window menu
@@ -144,7 +142,7 @@ bool Maximised(WindowHandle window) {
 }  // namespace
 
 // Windows puts on the buttons whenever the game sets them: nothing waits for the present.
-const sdl::TargetWindow sdl::windows_desktop::window{
+const TargetWindow window{
     .styleNew = StyleNewWindow,
     .askMaximise = AskMaximise,
     .desktopScale = DesktopScale,
@@ -157,3 +155,5 @@ const sdl::TargetWindow sdl::windows_desktop::window{
     .redrawFrame = RedrawFrame,
     .maximised = Maximised,
 };
+
+}  // namespace sdl::windows_desktop
