@@ -28,6 +28,6 @@ if [ -f "$windows/CMakeCache.txt" ] && ! grep -qxF "QUENDREL_CROSS_PREFIX:PATH=$
   rm -rf "$windows/CMakeCache.txt" "$windows/CMakeFiles"
 fi
 cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQUENDREL_CROSS_PREFIX="$prefix" -DQUENDREL_HOST_BUILD="$host" \
+  -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WERROR=ON -DQUENDREL_CROSS_PREFIX="$prefix" -DQUENDREL_HOST_BUILD="$host" \
   -DQUENDREL_TESTS=OFF -DQUENDREL_BENCH=OFF >/dev/null
 cmake --build "$windows" -j "$jobs"
