@@ -1,14 +1,14 @@
 // The game's window in a web page: the canvas, which the page places and scales. It has no
 // frame to move and no buttons of its own; the page's fullscreen button is its maximise box.
 #include "page.h"
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
 namespace {
 
-using sdl::display;
-
 bool IsCurrent(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   return window != 0 && display.window && window == display.windowId;
 }
 
@@ -26,6 +26,7 @@ double sdl::DesktopScale() { return 1.0; }
 void sdl::NewWindowFrame(int&, int&) {}
 
 WindowHandle FindGameWindow(const std::string& caption) {
+  const sdl::Display& display = sdl::TheBackend().display;
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
   return display.windowId;
 }
@@ -39,16 +40,17 @@ TRect DesktopRect() {
 // The page centres the frame itself.
 void MoveWindow(WindowHandle, int, int) {}
 
-int32_t GetWindowStyle(WindowHandle window) { return IsCurrent(window) ? display.style : 0; }
+int32_t GetWindowStyle(WindowHandle window) { return IsCurrent(window) ? sdl::TheBackend().display.style : 0; }
 
 // The canvas keeps its 640 x 480 pixels whatever the buttons: the page scales it.
 void SetWindowStyle(WindowHandle window, int32_t style) {
-  if (IsCurrent(window)) display.style = style;
+  if (IsCurrent(window)) sdl::TheBackend().display.style = style;
 }
 
 void RedrawWindowFrame(WindowHandle) {}
 
 bool WindowMaximised(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   return IsCurrent(window) && !display.fullscreen && (display.style & styleMaximiseBox) != 0 &&
          sdl::page::Maximised();
 }

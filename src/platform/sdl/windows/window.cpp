@@ -7,9 +7,8 @@
 
 
 #include "platform.h"
+#include "../backend_state.h"
 #include "../sdl_backend.h"
-
-using sdl::display;
 
 static_assert(styleMinimiseBox == WS_MINIMIZEBOX && styleMaximiseBox == WS_MAXIMIZEBOX,
               "the window's buttons are its style bits");
@@ -60,6 +59,7 @@ void StyleNewWindow(SDL_Window* window) {
 void ApplyWindowStyle() {}
 
 void AskMaximise() {
+  Display& display = TheBackend().display;
   if (!display.window || display.fullscreen) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -80,7 +80,7 @@ double sdl::DesktopScale() {
                         reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                   : nullptr;
   }();
-  const SDL_Rect bounds = MonitorInUse(nullptr);
+  const SDL_Rect bounds = TheBackend().display.MonitorInUse(nullptr);
   if (getDpiForMonitor && bounds.w > 0 && bounds.h > 0) {
     const POINT centre{bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
     UINT x = 0, y = 0;
@@ -139,6 +139,7 @@ void SetWindowStyle(WindowHandle window, int32_t style) {
 void RedrawWindowFrame(WindowHandle window) { DrawMenuBar(Hwnd(window)); }
 
 bool WindowMaximised(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   if (IsZoomed(Hwnd(window))) return true;
   return display.maximiseAsked && display.window && !display.fullscreen &&
          window == FindGameWindow(SDL_GetWindowTitle(display.window));
