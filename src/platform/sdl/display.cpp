@@ -97,13 +97,13 @@ PixelBox DrawFrame(Display& display) {
   return display.frames.Draw(buffer, PlacementIn(display, buffer));
 }
 
-// Every frame is presented at its time, and the window system is handed only the pixels
-// the frame drew: none for a frame like the last, no 33 MB of a 4K screen for every frame.
-// Pixels it refused are handed again with the whole of the next frame.
 // A probe's hook, not the run's state: pad_game sets it before the game's own main starts
 // the platform and makes the run's backend, so it cannot live in the backend.
 sdl::PresentObserver presentObserver = nullptr;
 
+// Every frame is presented at its time, and the window system is handed only the pixels
+// the frame drew: none for a frame like the last, no 33 MB of a 4K screen for every frame.
+// Pixels it refused are handed again with the whole of the next frame.
 void Present(Display& display, const PixelBox& drawn) {
   if (drawn.right > drawn.left && drawn.bottom > drawn.top && !display.handOver->Hand(drawn)) {
     display.frames.ForgetDrawn();
