@@ -97,10 +97,6 @@ PixelBox DrawFrame(Display& display) {
   return display.frames.Draw(buffer, PlacementIn(display, buffer));
 }
 
-// A probe's hook, not the run's state: pad_game sets it before the game's own main starts
-// the platform and makes the run's backend, so it cannot live in the backend.
-sdl::PresentObserver presentObserver = nullptr;
-
 // Every frame is presented at its time, and the window system is handed only the pixels
 // the frame drew: none for a frame like the last, no 33 MB of a 4K screen for every frame.
 // Pixels it refused are handed again with the whole of the next frame.
@@ -108,7 +104,7 @@ void Present(Display& display, const PixelBox& drawn) {
   if (drawn.right > drawn.left && drawn.bottom > drawn.top && !display.handOver->Hand(drawn)) {
     display.frames.ForgetDrawn();
   }
-  if (presentObserver) presentObserver();
+  if (display.presentObserver) display.presentObserver();
 }
 
 void PresentScheduled(Display& display) {
@@ -283,11 +279,12 @@ std::string DisplayError() { return sdl::TheBackend().display.error; }
 
 void sdl::PaceFrames(bool on) { TheBackend().display.paced = on; }
 
-void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer; }
+void sdl::ObservePresents(PresentObserver observer) { TheBackend().display.presentObserver = observer; }
 
 namespace {
 // A probe's hook, not the run's state: the start-up probe sets it before StartPlatform
-// makes the run's backend, to time that start too, so it cannot live in the backend.
+// makes the run's backend, to time that start too, and it is told on the thread that
+// brings video up early: it cannot live in the backend.
 std::atomic<sdl::StepObserver> stepObserver{nullptr};
 }  // namespace
 

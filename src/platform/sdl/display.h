@@ -15,6 +15,9 @@
 
 namespace sdl {
 
+// A function told right after each present has been handed over (ObservePresents).
+using PresentObserver = void (*)();
+
 // The run's display (backend_state.h), on the program's thread only: opened, closed and
 // presented by display.cpp, its frame list filled by the draws (drawing.cpp), its window's
 // buttons and maximise box set by the window's calls (window.cpp and its Windows and page
@@ -66,8 +69,10 @@ struct Display {
   SDL_Window* keptWindow = nullptr;
   // Why the last display could not open (DisplayError); empty once one has.
   std::string error;
-  // Whether a windowed present waits for the frame schedule (PaceFrames).
+  // Whether a windowed present waits for the frame schedule (PaceFrames), and who is told
+  // after each present (ObservePresents).
   bool paced = true;
+  PresentObserver presentObserver = nullptr;
   // The music's decoders, held back while the first window opened, have been let go.
   bool decodersLetGo = false;
   ShowRects show;
@@ -82,14 +87,13 @@ struct DrawingState {
 };
 
 // For the benches and tests, never the game; each is read at every present, and set
-// before the display it is for opens (or between frames), PaceFrames after StartPlatform,
-// ObservePresents and ObserveSteps at any time (before it too):
+// before the display it is for opens (or between frames), PaceFrames and ObservePresents
+// after StartPlatform (they set the run's display), ObserveSteps at any time (before it too):
 // whether a windowed present waits for the frame schedule (a benchmark of a frame's own
 // work turns the wait off; a web page's refreshes pace it instead, RunFramesInPage);
 void PaceFrames(bool paced);
 // a function told right after each present has been handed over (the display-switch
 // probe times the gaps between them); null tells no one.
-using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
 // a function told as each step of the start-up ends, with the step's name, on whichever
 // thread ended it (the start-up probe times them); and the backend's call that tells it.
