@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "backend_state.h"
 #include "game_setup.h"
 #include "sdl_backend.h"
 
@@ -86,20 +87,20 @@ int main(int argc, char** argv) {
 
   Frame();
   watching = true;
-  SDL_MaximizeWindow(sdl::display.window);
+  SDL_MaximizeWindow(sdl::TheBackend().display.window);
   int after = -1;
   for (int i = 0; i < 600 && after < 3; ++i) {
     Frame();
-    if (after >= 0 || sdl::display.fullscreen) ++after;
+    if (after >= 0 || sdl::TheBackend().display.fullscreen) ++after;
   }
   watching = false;
   const double gap = longestGap;
-  if (!sdl::display.fullscreen) {
+  if (!sdl::TheBackend().display.fullscreen) {
     std::fprintf(stderr, "display_switch: the maximised window did not become fullscreen\n");
     EndProgram(1);
   }
   int width = 0, height = 0;
-  SDL_GetWindowSize(sdl::display.window, &width, &height);
+  SDL_GetWindowSize(sdl::TheBackend().display.window, &width, &height);
   for (int i = 0; i < 30; ++i) Frame();
   const double first = Frame();
   double end = first;

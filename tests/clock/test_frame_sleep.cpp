@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 
@@ -38,6 +39,14 @@ int Lines(const std::string& text) {
   for (char c : text) lines += c == '\n';
   return lines;
 }
+
+// The sleeps and the delay go by the run's clock, in a backend made for the whole program as
+// the platform's start makes it.
+struct RunsBackend : testing::Environment {
+  void SetUp() override { sdl::MakeBackend(); }
+  void TearDown() override { sdl::DestroyBackend(); }
+};
+testing::Environment* const backend = testing::AddGlobalTestEnvironment(new RunsBackend);
 
 }  // namespace
 

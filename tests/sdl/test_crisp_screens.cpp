@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend_state.h"
 #include "crisp_pixels.h"
 #include "platform.h"
 #include "scaled_pixels.h"
@@ -47,14 +48,14 @@ void ExpectDrawnAsTheTableSays(const Screen& screen, bool fullscreen) {
   SCOPED_TRACE(what);
   ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
   int width = 0, height = 0;
-  SDL_GetWindowSize(sdl::display.window, &width, &height);
+  SDL_GetWindowSize(sdl::TheBackend().display.window, &width, &height);
   if (width != screen.width || height != screen.height) {
     // SDL's offscreen driver has one desktop size: the game's fullscreen is given this
     // screen's size as a window system gives a fullscreen window its monitor's.
-    SDL_SetWindowFullscreen(sdl::display.window, 0);
-    SDL_SetWindowSize(sdl::display.window, screen.width, screen.height);
+    SDL_SetWindowFullscreen(sdl::TheBackend().display.window, 0);
+    SDL_SetWindowSize(sdl::TheBackend().display.window, screen.width, screen.height);
   }
-  ASSERT_EQ(sdl::display.fullscreen, fullscreen);
+  ASSERT_EQ(sdl::TheBackend().display.fullscreen, fullscreen);
 
   const std::vector<Drawn> drawn = {{&game.imgTitle, 0.0f, 0.0f}, {&game.imgRing, 168.0f + 64.0f, 280.0f + 16.0f}};
   ClearScreen();
@@ -63,7 +64,7 @@ void ExpectDrawnAsTheTableSays(const Screen& screen, bool fullscreen) {
   for (const Drawn& d : drawn) DrawImage(*d.image, d.x, d.y, 0);
   SetScale(1.0f, 1.0f);
   PresentFrame(-1);
-  const sdl::FrameBuffer buffer = sdl::display.handOver->Buffer();
+  const sdl::FrameBuffer buffer = sdl::TheBackend().display.handOver->Buffer();
   ASSERT_EQ(buffer.width, screen.width);
   ASSERT_EQ(buffer.height, screen.height);
 

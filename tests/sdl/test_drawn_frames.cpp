@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "backend_state.h"
 #include "picture.h"
 #include "pieces/piece.h"
 #include "platform.h"
@@ -36,7 +37,9 @@ std::vector<uint32_t> PixelsOf(const sdl::FrameBuffer& buffer) {
   return pixels;
 }
 
-sdl::FrameBuffer Buffer() { return sdl::display.handOver->Buffer(); }
+sdl::Display& TheDisplay() { return sdl::TheBackend().display; }
+
+sdl::FrameBuffer Buffer() { return TheDisplay().handOver->Buffer(); }
 
 // Colours no frame of the game draws: what a window system makes up where it lost what it
 // showed, and what the buffer is filled with before a frame to see which pixels it writes.
@@ -49,9 +52,9 @@ bool SameColours(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 }
 
 // What the window system shows: the pixels of the window's surface in each rectangle SDL
-// was given to show (SDL_UpdateWindowSurfaceRects, wrapped at link time, so that the test
-// sees the very rectangles the window system gets), laid where they go over pixels it made
-// up itself; or a hand-over refused.
+// was given to show (SDL_UpdateWindowSurfaceRects, seen on the way by the display's sink,
+// so that the test sees the very rectangles the window system gets), laid where they go
+// over pixels it made up itself; or a hand-over refused.
 struct Shown {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -106,17 +109,13 @@ struct Shown {
 
 Shown* watched = nullptr;  // what the window shows, while a test watches it
 
-}  // namespace
-
-extern "C" int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
-extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
-extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+// The sink of the tests' display: each hand-over's rectangles on their way to SDL, seen
+// first by the test watching, which may refuse them.
+int ShowWatched(SDL_Window* window, const SDL_Rect* rects, int count) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (watched && surface && !watched->Give(surface, rects, count)) return SDL_SetError("refused by the test");
-  return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
+  return SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
-
-namespace {
 
 // The open display's window watched from here to the end of the scope.
 struct Watching {
@@ -128,7 +127,7 @@ struct Watching {
 void Uncover() {
   SDL_Event uncovered{};
   uncovered.type = SDL_WINDOWEVENT;
-  uncovered.window.windowID = sdl::display.windowId;
+  uncovered.window.windowID = TheDisplay().windowId;
   uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
   SDL_PushEvent(&uncovered);
 }
@@ -232,7 +231,7 @@ void ExpectFramesDrawnWhole(int frames, const std::string& what, void (*each)(in
     sdl::FrameBuffer whole = after;
     whole.pixels = fresh.data();
     whole.pitch = after.width;
-    sdl::display.frames.DrawShownWhole(whole);
+    TheDisplay().frames.DrawShownWhole(whole);
     if (!SameColours(drawn, fresh)) {
       ++differing;
       if (first < 0) first = frame;
@@ -306,7 +305,7 @@ TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
   for (const Screen& screen : {Screen{1920, 1080, false}, Screen{1920, 1080, true}, Screen{3840, 2160, false}}) {
     game.smoothImages = screen.smoothed ? 1 : 0;
     LoadImages(game.smoothImages);
-    SDL_SetWindowSize(sdl::display.window, screen.width, screen.height);
+    SDL_SetWindowSize(TheDisplay().window, screen.width, screen.height);
     const sdl::FrameBuffer buffer = Buffer();
     ASSERT_EQ(buffer.width, screen.width);
     ASSERT_EQ(buffer.height, screen.height);
@@ -324,7 +323,7 @@ TEST(DrawnFrames, MatchOnWideScreensScaledByFractions) {
 // which the board must then be drawn into again.
 TEST(DrawnFrames, MatchWherePicturesMeetOnAScreenPixel) {
   ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0)) << DisplayError();
-  SDL_SetWindowSize(sdl::display.window, 1000, 700);
+  SDL_SetWindowSize(TheDisplay().window, 1000, 700);
   ShowTitle();
   game.onTitle = 0;
   ExpectFramesDrawnWhole(20, "a ring coming and going under the board on 1000 x 700", [](int frame) {
@@ -345,15 +344,15 @@ TEST(DrawnFrames, MatchAfterBlackFramesHandedAsNothing) {
   for (const bool fullscreen : {true, false}) {
     ASSERT_TRUE(OpenDisplay(640, 480, fullscreen ? 32 : 0, 60, 0)) << DisplayError();
     ClearScreen();
-    sdl::display.frames.ClearUnhanded(false, Buffer());
-    EXPECT_FALSE(sdl::display.frames.ShowsOwnBlack()) << "the window's pixels are not cleared yet";
+    TheDisplay().frames.ClearUnhanded(false, Buffer());
+    EXPECT_FALSE(TheDisplay().frames.ShowsOwnBlack()) << "the window's pixels are not cleared yet";
     ClearScreen();
-    sdl::display.frames.ClearUnhanded(true, Buffer());
+    TheDisplay().frames.ClearUnhanded(true, Buffer());
     Uncover();
-    EXPECT_TRUE(sdl::display.frames.ShowsOwnBlack());
+    EXPECT_TRUE(TheDisplay().frames.ShowsOwnBlack());
     ExpectFramesDrawnWhole(60, fullscreen ? "fullscreen after its black frames" : "window after its black frames",
                            TitleGlints);
-    EXPECT_FALSE(sdl::display.frames.ShowsOwnBlack()) << "the title was drawn";
+    EXPECT_FALSE(TheDisplay().frames.ShowsOwnBlack()) << "the title was drawn";
   }
 }
 
@@ -407,6 +406,8 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   testing::InitGoogleTest(&argc, argv);
   StartPlatform(argc, argv);
+  // The run's display, made before the game opens one, with the tests' own sink.
+  sdl::TheBackend().display = sdl::Display(ShowWatched);
   if (chdir(GAME_FOLDER) != 0) {
     std::perror("cannot enter " GAME_FOLDER);
     return 1;

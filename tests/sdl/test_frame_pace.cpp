@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend_state.h"
 #include "pieces/piece.h"
 #include "platform.h"
 #include "sdl_backend.h"
@@ -29,7 +30,7 @@ const sdl::StandInClock clock{
 // The frames paced on the test's clock from here to the end of the test.
 struct PacedOnTheTestsClock {
   PacedOnTheTestsClock() {
-    sdl::UseClock(&clock);
+    sdl::TheBackend().clock.standIn = &clock;
     sdl::PaceFrames(true);
     sdl::ObservePresents([] { presents.push_back(nowMs); });
     ClearPieces();
@@ -42,7 +43,7 @@ struct PacedOnTheTestsClock {
   ~PacedOnTheTestsClock() {
     sdl::ObservePresents(nullptr);
     sdl::PaceFrames(false);
-    sdl::UseClock(nullptr);
+    sdl::TheBackend().clock.standIn = nullptr;
   }
 };
 

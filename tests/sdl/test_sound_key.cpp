@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "sound_level.h"
@@ -14,7 +15,7 @@ namespace {
 void Push(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
   SDL_Event event{};
   event.type = type;
-  event.key.windowID = sdl::display.windowId;
+  event.key.windowID = sdl::TheBackend().display.windowId;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = scancode;
   event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
@@ -25,7 +26,7 @@ void Push(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
 void Type(const char* text) {
   SDL_Event event{};
   event.type = SDL_TEXTINPUT;
-  event.text.windowID = sdl::display.windowId;
+  event.text.windowID = sdl::TheBackend().display.windowId;
   std::strncpy(event.text.text, text, sizeof event.text.text - 1);
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
@@ -65,7 +66,7 @@ TEST(SoundKey, MTurnsTheSoundOffAndOnAndTheGameSeesNothing) {
   Push(SDL_KEYDOWN, SDL_SCANCODE_M);
   SDL_Event repeat{};
   repeat.type = SDL_KEYDOWN;
-  repeat.key.windowID = sdl::display.windowId;
+  repeat.key.windowID = sdl::TheBackend().display.windowId;
   repeat.key.repeat = 1;
   repeat.key.keysym.scancode = SDL_SCANCODE_M;
   SDL_PushEvent(&repeat);

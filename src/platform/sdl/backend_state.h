@@ -3,6 +3,9 @@
 // passed from there to what needs each part.
 #pragma once
 
+#include "clock.h"
+#include "display.h"
+#include "input.h"
 #include "program.h"
 
 namespace sdl {
@@ -10,6 +13,13 @@ namespace sdl {
 struct Backend {
   // the program: its start, its name and its window's buttons (program.cpp, window.cpp)
   ProgramState program;
+  // the display side: the display with its frame list and hand-over, the game's drawing
+  // state on it, the input taken in from SDL's events, and the milliseconds the frame
+  // schedule, the sound and the game's counter go by
+  Display display;
+  DrawingState drawing;
+  Input input;
+  RunClock clock;
 };
 
 // Called by StartPlatform first thing: makes the run's backend.

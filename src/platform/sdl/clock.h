@@ -22,14 +22,20 @@ int64_t NowMs();
 void SleepUntilMs(int64_t deadline);
 
 // For tests, never the game: a clock of their own in place of the monotonic one for the
-// milliseconds above (the frame schedule's, the sound's and the game's counter), null for
-// the monotonic one again. `now` gives its time, and `sleepUntil` stands for the sleep
-// to a deadline on it. time.cpp. Set by the frame-pace test before it opens a display and
-// put back by it at its end; read at every NowMs and SleepUntilMs.
+// milliseconds above (the frame schedule's, the sound's and the game's counter). `now`
+// gives its time, and `sleepUntil` stands for the sleep to a deadline on it.
 struct StandInClock {
   int64_t (*now)();
   void (*sleepUntil)(int64_t deadline);
 };
-void UseClock(const StandInClock* clock);
+// The run's milliseconds (backend_state.h; time.cpp), read by NowMs and SleepUntilMs: the
+// monotonic clock's, or a test's stand-in, set by the frame-pace test before it opens a
+// display and put back to null by it at its end.
+struct RunClock {
+  const StandInClock* standIn = nullptr;
+
+  int64_t NowMs() const;
+  void SleepUntilMs(int64_t deadline) const;
+};
 
 }  // namespace sdl

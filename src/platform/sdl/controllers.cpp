@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "clock.h"
-#include "display.h"
+#include "backend_state.h"
 #include "input.h"
 #include "pad_controls.h"
 #include "target.h"
@@ -29,7 +29,7 @@ struct Controller {
 
 std::vector<Controller> controllers;
 
-void Send(const WindowMessage& message) { sdl::messages.TakeIn(message); }
+void Send(const WindowMessage& message) { sdl::TheBackend().input.messages.TakeIn(message); }
 
 Controller* Find(SDL_JoystickID id) {
   for (Controller& c : controllers) {

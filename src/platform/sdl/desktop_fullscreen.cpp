@@ -6,17 +6,9 @@
 
 namespace sdl {
 
-namespace {
-
-// Whether the window system is to be asked at the next query: set by SDL's events of a
-// window that changed its size or state (the desktop resizes a window it makes fullscreen
-// or takes out of it), and from a display's opening until its fullscreen has been seen.
-bool due = false;
-// The open fullscreen display has been seen fullscreen: from then on, a window no longer
-// fullscreen was taken out of it by the desktop.
-bool seenFullscreen = false;
-
-int Watch(void*, SDL_Event* event) {
+int DesktopFullscreen::OnEvent(void* followed, SDL_Event* event) {
+  DesktopFullscreen& desktop = *static_cast<DesktopFullscreen*>(followed);
+  const Display& display = *desktop.display_;
   if (event->type != SDL_WINDOWEVENT || !display.window || event->window.windowID != display.windowId) return 1;
   switch (event->window.event) {
     case SDL_WINDOWEVENT_SHOWN:
@@ -24,32 +16,35 @@ int Watch(void*, SDL_Event* event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED: due = true; break;
+    case SDL_WINDOWEVENT_RESTORED: desktop.due_ = true; break;
     default: break;
   }
   return 1;
 }
 
-}  // namespace
+// SDL forgets its watches as it quits, and then forgets nothing more here.
+DesktopFullscreen::~DesktopFullscreen() {
+  if (display_) SDL_DelEventWatch(OnEvent, this);
+}
 
-void FollowDesktopFullscreen() {
-  static const bool watching = (SDL_AddEventWatch(Watch, nullptr), true);
-  (void)watching;
-  due = true;
-  seenFullscreen = false;
+void DesktopFullscreen::Follow(const Display& display) {
+  if (!display_) SDL_AddEventWatch(OnEvent, this);
+  display_ = &display;
+  due_ = true;
+  seenFullscreen_ = false;
 }
 
 // In a web page the page's own fullscreen is the maximise box already (page.h).
-void TakeInDesktopFullscreen() {
-  if (!due || !display.window || CanvasInPage()) return;
+void DesktopFullscreen::TakeIn(Display& display, MessageState& messages) {
+  if (!due_ || !display.window || CanvasInPage()) return;
   const bool fullscreen = ShownFullscreen(display.window);
-  due = display.fullscreen && !seenFullscreen && !fullscreen;
+  due_ = display.fullscreen && !seenFullscreen_ && !fullscreen;
   if (!display.fullscreen) {
     if (fullscreen) display.maximiseAsked = true;
   } else if (fullscreen) {
-    seenFullscreen = true;
-  } else if (seenFullscreen) {
-    seenFullscreen = false;
+    seenFullscreen_ = true;
+  } else if (seenFullscreen_) {
+    seenFullscreen_ = false;
     messages.TakeIn(WindowMessage{WindowMessage::keyDown, keyEsc, false});
     messages.TakeIn(WindowMessage{WindowMessage::keyUp, keyEsc, false});
   }

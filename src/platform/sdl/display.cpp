@@ -1,6 +1,7 @@
 // Opening and closing the display, and presenting frames at the game's pace.
 #include <atomic>
 
+#include "backend_state.h"
 #include "desktop_fullscreen.h"
 #include "held_keys.h"
 #include "icon_pixels.h"
@@ -10,18 +11,12 @@
 #include "sdl_backend.h"
 #include "window_system.h"
 
-namespace sdl {
-Display display;
-}  // namespace sdl
-
 namespace {
 
-using sdl::display;
+using sdl::Display;
 
-std::string displayError;
-
-bool NoDisplay(const std::string& what) {
-  displayError = what + ": " + SDL_GetError();
+bool NoDisplay(Display& display, const std::string& what) {
+  display.error = what + ": " + SDL_GetError();
   return false;
 }
 
@@ -34,13 +29,8 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
-// Where the window system wants it (sdl::KeepsOneWindow), the run keeps its one window,
-// which a close leaves standing and the next open takes up again, switching it between
-// fullscreen and a window in place. SDL destroys it as it quits.
-SDL_Window* keptWindow = nullptr;
-
 // On the monitor that held the last display: fullscreen fills that monitor.
-SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
+SDL_Window* MakeWindow(const Display& display, int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   // Where SDL scales a window by itself (a Wayland output of scale 2), its pixels are the
   // screen's; a page's canvas keeps its own size.
@@ -55,7 +45,7 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
     width = sdl::InDevicePixels(width);
     height = sdl::InDevicePixels(height);
   }
-  const SDL_Rect monitor = sdl::MonitorInUse(nullptr);
+  const SDL_Rect monitor = display.MonitorInUse(nullptr);
   if (monitor.w <= 0 || monitor.h <= 0) {
     return SDL_CreateWindow(sdl::AppTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                             width, height, flags);
@@ -73,9 +63,9 @@ SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
 }
 
 // Out of a maximised state first, which would otherwise come back with the window.
-SDL_Window* TakeUpKeptWindow(int width, int height, bool fullscreen) {
-  SDL_Window* window = keptWindow;
-  keptWindow = nullptr;
+SDL_Window* TakeUpKeptWindow(Display& display, int width, int height, bool fullscreen) {
+  SDL_Window* window = display.keptWindow;
+  display.keptWindow = nullptr;
   SDL_RestoreWindow(window);
   if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     SDL_DestroyWindow(window);
@@ -85,7 +75,7 @@ SDL_Window* TakeUpKeptWindow(int width, int height, bool fullscreen) {
   return window;
 }
 
-void CentrePointer() {
+void CentrePointer(const Display& display) {
   int width = 0, height = 0;
   SDL_GetWindowSize(display.window, &width, &height);
   SDL_WarpMouseInWindow(display.window, width / 2, height / 2);
@@ -96,46 +86,44 @@ void CentrePointer() {
 // (sdl::PlaceFrame); smoothed pictures fill the screen.
 constexpr int picturePixel = 2;
 
-sdl::Placement PlacementIn(const sdl::FrameBuffer& buffer) {
+sdl::Placement PlacementIn(const Display& display, const sdl::FrameBuffer& buffer) {
   return sdl::PlaceFrame(display.frameWidth, display.frameHeight, buffer.width, buffer.height,
                          display.frames.ShownSmoothed() ? 0 : picturePixel);
 }
 
 // The frame is drawn before any wait, so that at the deadline only its hand-over is left.
-PixelBox DrawFrame() {
+PixelBox DrawFrame(Display& display) {
   const sdl::FrameBuffer buffer = display.handOver->Buffer();
-  return display.frames.Draw(buffer, PlacementIn(buffer));
+  return display.frames.Draw(buffer, PlacementIn(display, buffer));
 }
 
 // Every frame is presented at its time, and the window system is handed only the pixels
 // the frame drew: none for a frame like the last, no 33 MB of a 4K screen for every frame.
 // Pixels it refused are handed again with the whole of the next frame.
-sdl::PresentObserver presentObserver = nullptr;
-
-void Present(const PixelBox& drawn) {
+void Present(Display& display, const PixelBox& drawn) {
   if (drawn.right > drawn.left && drawn.bottom > drawn.top && !display.handOver->Hand(drawn)) {
     display.frames.ForgetDrawn();
   }
-  if (presentObserver) presentObserver();
+  if (display.presentObserver) display.presentObserver();
 }
 
-bool paced = true;
-
-void PresentScheduled() {
-  const PixelBox drawn = DrawFrame();
+void PresentScheduled(Display& display) {
+  const PixelBox drawn = DrawFrame(display);
   if (display.firstFrame) {
     display.firstFrame = false;
-    Present(drawn);
+    Present(display, drawn);
     display.schedule.Restart(sdl::NowMs());
     return;
   }
   const int64_t deadline = display.schedule.NextDeadline(sdl::NowMs());
-  if (paced) sdl::SleepUntilMs(deadline);
-  Present(drawn);
+  if (display.paced) sdl::SleepUntilMs(deadline);
+  Present(display, drawn);
 }
 
-// Sizing the window gives it new pixels, which hold no frame.
-int WatchWindow(void*, SDL_Event* event) {
+// Sizing the window gives it new pixels, which hold no frame. Watched from the display's
+// opening to its closing, the display given to SDL with the watch.
+int WatchWindow(void* watched, SDL_Event* event) {
+  Display& display = *static_cast<Display*>(watched);
   if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
     switch (event->window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -162,9 +150,11 @@ const bool devicesBehindFirstFrame = sdl::TheTarget().devicesBehindFirstFrame;
 // SDL's video comes up, and the window opens, while the music is still decoding. Without
 // video the game has loaded all the same, and this says why.
 bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
+  sdl::Backend& backend = sdl::TheBackend();
+  Display& display = backend.display;
   sdl::TellStep("display asked for");
   const bool video = sdl::StartVideo();
-  if (!video) displayError = SDL_GetError();
+  if (!video) display.error = SDL_GetError();
   // Without a display the game goes no further, and has nothing to say about its sound. The
   // device opens once the first frame is on the screen (PresentFrame): what plays before
   // then waits in the mixer.
@@ -176,9 +166,9 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
   if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
   sdl::TellStep("window's scale chosen");
-  SDL_Window* window = keptWindow ? TakeUpKeptWindow(width, height, fullscreen)
-                                  : MakeWindow(width, height, fullscreen);
-  if (!window) return NoDisplay(fullscreen ? "cannot open fullscreen" : "cannot open a window");
+  SDL_Window* window = display.keptWindow ? TakeUpKeptWindow(display, width, height, fullscreen)
+                                          : MakeWindow(display, width, height, fullscreen);
+  if (!window) return NoDisplay(display, fullscreen ? "cannot open fullscreen" : "cannot open a window");
   sdl::TellStep("window made");
   sdl::PrepareFramebuffer();
   if (!fullscreen) sdl::StyleNewWindow(window);
@@ -186,12 +176,11 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   sdl::IdentifyWindow(window, sdl::AppTitle());
   sdl::TellStep("window named");
 
-  static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
-  (void)watching;
-  sdl::WatchKeysHeldAtFocus();
-  sdl::FollowDesktopFullscreen();
+  SDL_AddEventWatch(WatchWindow, &display);
+  backend.input.heldKeys.Watch();
+  backend.input.desktopFullscreen.Follow(display);
   display.window = window;
-  display.handOver = sdl::MakeHandOver(window);
+  display.handOver = sdl::MakeHandOver(window, display.show);
   display.frames = sdl::FrameList{};
   // The frame keeps its size and aspect whatever the window's: scaled up as far as it
   // fits and centred on black.
@@ -202,15 +191,15 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   display.style = 0;
   display.maximiseAsked = false;
   ++display.generation;
-  displayError.clear();
+  display.error.clear();
 
-  sdl::ResetDrawingState();
+  backend.drawing = sdl::DrawingState{};
   ResetMaskColour();
-  sdl::messages.keys.Flush();
-  sdl::ForgetPointerPosition();
-  sdl::ForgetFullscreenKeys();
-  sdl::ApplyPointerSetting();
-  if (fullscreen) CentrePointer();
+  backend.input.messages.keys.Flush();
+  backend.input.ForgetPointerPosition();
+  backend.input.ForgetFullscreenKeys();
+  backend.input.ApplyPointerSetting();
+  if (fullscreen) CentrePointer(display);
 
   display.schedule = FrameSchedule(refreshRate > 0 ? refreshRate : 60);
   // A new display is cleared and presented twice. Where the window system paints the new
@@ -222,21 +211,21 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
     ClearScreen();
     if (ownBlack) {
       display.frames.ClearUnhanded(i == 1, i == 1 ? display.handOver->Buffer() : sdl::FrameBuffer{});
-      Present(PixelBox{});
+      Present(display, PixelBox{});
     } else {
-      Present(DrawFrame());
+      Present(display, DrawFrame(display));
     }
   }
   // Where the window has no pixels to give, the game cannot be shown in it.
   if (!display.handOver->Buffer().pixels) {
-    NoDisplay("cannot draw in the window");
+    NoDisplay(display, "cannot draw in the window");
     CloseDisplay();
     return false;
   }
   sdl::TellStep("window cleared");
   display.schedule.Restart(sdl::NowMs());
   display.firstFrame = true;
-  sdl::LookAgain();
+  backend.input.LookAgain();
   sdl::TellDisplayOpened(fullscreen);
   return true;
 }
@@ -245,17 +234,19 @@ namespace sdl {
 
 // The monitor that holds the middle of the last window or fullscreen as it closed, or the
 // nearest to it where that monitor has gone or shrunk: the first until a display has closed.
-SDL_Rect MonitorInUse(SDL_Window* window) {
-  const std::vector<SDL_Rect> monitors = MonitorsNow(window);
+SDL_Rect Display::MonitorInUse(SDL_Window* shown) const {
+  const std::vector<SDL_Rect> monitors = MonitorsNow(shown);
   SDL_Rect monitor{};
-  if (!display.closedOnce) return monitors.empty() ? monitor : monitors.front();
-  MonitorHolding(monitors, display.closedAt, monitor);
+  if (!closedOnce) return monitors.empty() ? monitor : monitors.front();
+  MonitorHolding(monitors, closedAt, monitor);
   return monitor;
 }
 
 }  // namespace sdl
 
 void CloseDisplay() {
+  sdl::Backend& backend = sdl::TheBackend();
+  Display& display = backend.display;
   if (!display.window) return;
   // Read from the window system as the display closes, so that a window the player dragged
   // or the window manager moved or maximised counts where it is now.
@@ -263,10 +254,11 @@ void CloseDisplay() {
     display.closedOnce = true;
     display.closedAt = SDL_Point{place.x + place.w / 2, place.y + place.h / 2};
   }
+  SDL_DelEventWatch(WatchWindow, &display);
   display.frames = sdl::FrameList{};
   display.handOver.reset();
   if (sdl::KeepsOneWindow()) {
-    keptWindow = display.window;
+    display.keptWindow = display.window;
   } else {
     SDL_DestroyWindow(display.window);
   }
@@ -275,17 +267,20 @@ void CloseDisplay() {
   display.fullscreen = false;
   display.maximiseAsked = false;
   ++display.generation;
-  sdl::messages.keys.Flush();
-  sdl::LookAgain();
+  backend.input.messages.keys.Flush();
+  backend.input.LookAgain();
 }
 
-std::string DisplayError() { return displayError; }
+std::string DisplayError() { return sdl::TheBackend().display.error; }
 
-void sdl::PaceFrames(bool on) { paced = on; }
+void sdl::PaceFrames(bool on) { TheBackend().display.paced = on; }
 
-void sdl::ObservePresents(PresentObserver observer) { presentObserver = observer; }
+void sdl::ObservePresents(PresentObserver observer) { TheBackend().display.presentObserver = observer; }
 
 namespace {
+// A probe's hook, not the run's state: the start-up probe sets it before StartPlatform
+// makes the run's backend, to time that start too, and it is told on the thread that
+// brings video up early: it cannot live in the backend.
 std::atomic<sdl::StepObserver> stepObserver{nullptr};
 }  // namespace
 
@@ -297,28 +292,29 @@ void sdl::TellStep(const char* step) {
 
 namespace sdl {
 
-Placement FramePlacement() {
-  return PlacementIn(display.handOver ? display.handOver->Buffer() : FrameBuffer{});
+Placement Display::FramePlacement() const {
+  return PlacementIn(*this, handOver ? handOver->Buffer() : FrameBuffer{});
 }
 
 }  // namespace sdl
 
 void PresentFrame(int) {
-  sdl::LookAgain();
+  sdl::Backend& backend = sdl::TheBackend();
+  Display& display = backend.display;
+  backend.input.LookAgain();
   sdl::TendAudio();
   if (!display.window) return;
-  PresentScheduled();
+  PresentScheduled(display);
   // What the first frame does not need starts once it is on the screen: the music's
   // decoders, held back while the window opened, then the audio device, which plays what
   // the game started meanwhile, and the controllers.
-  static bool decodersLetGo = false;
-  if (!decodersLetGo) {
-    decodersLetGo = true;
+  if (!display.decodersLetGo) {
+    display.decodersLetGo = true;
     LetDecodersGo();
   }
   sdl::OpenAudio();
   sdl::StartControllers();
   sdl::TendControllers();
   sdl::ApplyWindowStyle();
-  sdl::ApplyPendingPointer();
+  backend.input.ApplyPendingPointer();
 }

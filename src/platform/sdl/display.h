@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "frame_list.h"
 #include "frame_schedule.h"
@@ -13,7 +15,27 @@
 
 namespace sdl {
 
+// A function told right after each present has been handed over (ObservePresents).
+using PresentObserver = void (*)();
+
+// The run's display (backend_state.h), on the program's thread only: opened, closed and
+// presented by display.cpp, its frame list filled by the draws (drawing.cpp), its window's
+// buttons and maximise box set by the window's calls (window.cpp and its Windows and page
+// files) and by the fullscreen keys and the desktop's own fullscreen as their events come in.
+// Made anew only while closed (SDL's watch of its window holds its address while it is open).
 struct Display {
+  // `show` is where its hand-overs give the rectangles of the window's surface to be shown:
+  // SDL's own for the game, a sink of a test's own that looks at them on their way.
+  explicit Display(ShowRects show = SDL_UpdateWindowSurfaceRects) : show(std::move(show)) {}
+
+  // The monitor a display opens on, its rectangle on the desktop as the window system has
+  // it now (empty where it tells of no monitor): asked by OpenDisplay, with no window, and
+  // by the window's placement (DesktopRect), with the game's.
+  SDL_Rect MonitorInUse(SDL_Window* window) const;
+  // Where the frame lies on the open display's output now: asked by DrawImage for each
+  // picture's scale on the output, and by the present.
+  Placement FramePlacement() const;
+
   SDL_Window* window = nullptr;  // null while no display is open
   Uint32 windowId = 0;
   bool fullscreen = false;
@@ -41,33 +63,37 @@ struct Display {
   // Counts every open and close; a picture frame whose copy was made for another value
   // gets a new one when it is next drawn.
   unsigned generation = 0;
+  // Where the window system wants it (KeepsOneWindow), the run keeps its one window, which
+  // a close leaves standing here and the next open takes up again, switching it between
+  // fullscreen and a window in place. SDL destroys it as it quits.
+  SDL_Window* keptWindow = nullptr;
+  // Why the last display could not open (DisplayError); empty once one has.
+  std::string error;
+  // Whether a windowed present waits for the frame schedule (PaceFrames), and who is told
+  // after each present (ObservePresents).
+  bool paced = true;
+  PresentObserver presentObserver = nullptr;
+  // The music's decoders, held back while the first window opened, have been let go.
+  bool decodersLetGo = false;
+  ShowRects show;
 };
 
-// The one display of the run (display.cpp), on the program's thread only: opened, closed
-// and presented by display.cpp, its frame list filled by the draws (drawing.cpp), its window's
-// buttons and maximise box set by the window's calls (window.cpp and its Windows and page
-// files) and by the fullscreen keys and the desktop's own fullscreen as their events come in.
-extern Display display;
-
-// The monitor a display opens on, its rectangle on the desktop as the window system has it
-// now (empty where it tells of no monitor): asked by OpenDisplay, with no window, and by
-// the window's placement (DesktopRect), with the game's.
-SDL_Rect MonitorInUse(SDL_Window* window);
-// Where the frame lies on the open display's output now: asked by DrawImage for each
-// picture's scale on the output, and by the present.
-Placement FramePlacement();
-// Called by OpenDisplay (drawing.cpp gives it): the origin, scale and rotation put back as
-// a display opens.
-void ResetDrawingState();
+// The game's drawing state on the open display (drawing.cpp), put back as a display opens:
+// the origin, scale and rotation that the game's draws are placed by.
+struct DrawingState {
+  float originX = 0.0f, originY = 0.0f;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  float rotation = 0.0f;
+};
 
 // For the benches and tests, never the game; each is read at every present, and set
-// before the display it is for opens (or between frames):
+// before the display it is for opens (or between frames), PaceFrames and ObservePresents
+// after StartPlatform (they set the run's display), ObserveSteps at any time (before it too):
 // whether a windowed present waits for the frame schedule (a benchmark of a frame's own
 // work turns the wait off; a web page's refreshes pace it instead, RunFramesInPage);
 void PaceFrames(bool paced);
 // a function told right after each present has been handed over (the display-switch
 // probe times the gaps between them); null tells no one.
-using PresentObserver = void (*)();
 void ObservePresents(PresentObserver observer);
 // a function told as each step of the start-up ends, with the step's name, on whichever
 // thread ended it (the start-up probe times them); and the backend's call that tells it.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "backend_state.h"
 #include "crisp_pixels.h"
 #include "picture.h"
 #include "platform.h"
@@ -29,27 +30,23 @@ struct DisplayCopy {
 
 namespace {
 
-struct DrawingState {
-  float originX = 0.0f, originY = 0.0f;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  float rotation = 0.0f;
-};
-DrawingState state;
+using sdl::Display;
+using sdl::DrawingState;
 
-DisplayCopy& CopyOf(Frame& frame) {
-  if (!frame.copy || frame.copyGeneration != sdl::display.generation) {
+DisplayCopy& CopyOf(const Display& display, Frame& frame) {
+  if (!frame.copy || frame.copyGeneration != display.generation) {
     frame.copy = std::make_shared<DisplayCopy>();
-    frame.copyGeneration = sdl::display.generation;
+    frame.copyGeneration = display.generation;
   }
   return *frame.copy;
 }
 
 // The pixels as the display's frame buffer keeps them, made when first needed.
-const std::shared_ptr<const ScaledSource>& ScaledOf(std::shared_ptr<const ScaledSource>& slot,
+const std::shared_ptr<const ScaledSource>& ScaledOf(const Display& display, std::shared_ptr<const ScaledSource>& slot,
                                                     const Pixels& pixels, bool makeCrisp) {
   if (!slot) {
     // Where the frame buffer keeps each colour byte.
-    const sdl::PixelLayout layout = sdl::display.handOver->Buffer().layout;
+    const sdl::PixelLayout layout = display.handOver->Buffer().layout;
     slot = std::make_shared<const ScaledSource>(
         MakeScaledSource(makeCrisp ? CrispPixels(pixels) : pixels, layout.red, layout.green, layout.blue));
   }
@@ -59,16 +56,16 @@ const std::shared_ptr<const ScaledSource>& ScaledOf(std::shared_ptr<const Scaled
 // A picture of width x height drawn upright over `where`: crisp ones magnified by the whole
 // number within their scale on the output, then smoothly (sharp bilinear); smoothed ones
 // bilinearly; one that comes out at its own size pixel for pixel.
-void QueueUpright(std::shared_ptr<const ScaledSource>& slot, const Pixels& pixels, bool crisp, bool makeCrisp,
-                  const sdl::FrameBox& where, Mirroring mirror = {}) {
+void QueueUpright(Display& display, std::shared_ptr<const ScaledSource>& slot, const Pixels& pixels, bool crisp,
+                  bool makeCrisp, const sdl::FrameBox& where, Mirroring mirror = {}) {
   if (pixels.width <= 0 || pixels.height <= 0) return;
-  const sdl::Placement placement = sdl::FramePlacement();
+  const sdl::Placement placement = display.FramePlacement();
   const auto across = static_cast<float>(where.w * placement.scaleX / pixels.width);
   const auto down = static_cast<float>(where.h * placement.scaleY / pixels.height);
   const bool pixelForPixel = std::fabs(across - 1.0f) * static_cast<float>(pixels.width) < 0.01f &&
                              std::fabs(down - 1.0f) * static_cast<float>(pixels.height) < 0.01f;
   const int sharpness = crisp ? std::max(1, static_cast<int>(std::floor(std::min(across, down) + 0.001f))) : 1;
-  sdl::display.frames.Scaled(ScaledOf(slot, pixels, makeCrisp), where, sharpness, mirror, pixelForPixel);
+  display.frames.Scaled(ScaledOf(display, slot, pixels, makeCrisp), where, sharpness, mirror, pixelForPixel);
 }
 
 // Turns kept for one frame, one a distinct angle; a picture turned to ever new angles
@@ -77,8 +74,9 @@ constexpr size_t mostTurns = 720;
 
 // The crisp frame turned to the current rotation, mirrored as the scale says, sampled on
 // the picture's own grid with the handle at (phaseX, phaseY) within a pixel (sixteenths).
-TurnedCopy& TurnOf(Frame& frame, float handleX, float handleY, int phaseX, int phaseY) {
-  DisplayCopy& copy = CopyOf(frame);
+TurnedCopy& TurnOf(const Display& display, const DrawingState& state, Frame& frame, float handleX, float handleY,
+                   int phaseX, int phaseY) {
+  DisplayCopy& copy = CopyOf(display, frame);
   float degrees = std::fmod(state.rotation, 360.0f);
   if (degrees < 0.0f) degrees += 360.0f;
   const bool across = state.scaleX < 0.0f, down = state.scaleY < 0.0f;
@@ -115,7 +113,8 @@ Span Place(float at, float size, float handle, float scale) {
 // A crisp frame drawn turned is turned here, the way pixel artists turn pixel art, and
 // drawn upright; sampling the nearest pixel of the picture at the output's scale would break
 // its outline into blobs.
-bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
+bool DrawTurnedCrisp(Display& display, const DrawingState& state, Frame& drawn, const Picture& image, float x,
+                     float y) {
   if ((image.flags & imageFiltered) != 0 || state.rotation == 0.0f ||
       std::fabs(state.scaleX) != std::fabs(state.scaleY) || state.scaleX == 0.0f) {
     return false;
@@ -127,53 +126,55 @@ bool DrawTurnedCrisp(Frame& drawn, const Picture& image, float x, float y) {
     const float within = at / scale - std::floor(at / scale);
     return static_cast<int>(std::lround(within * 16.0f)) % 16;
   };
-  TurnedCopy& turn = TurnOf(drawn, image.handleX, image.handleY, phase(x), phase(y));
+  TurnedCopy& turn = TurnOf(display, state, drawn, image.handleX, image.handleY, phase(x), phase(y));
   const sdl::FrameBox where{x + state.originX - turn.handleX * scale, y + state.originY - turn.handleY * scale,
                             static_cast<float>(turn.pixels.width) * scale,
                             static_cast<float>(turn.pixels.height) * scale};
-  QueueUpright(turn.scaled, turn.pixels, true, false, where);
+  QueueUpright(display, turn.scaled, turn.pixels, true, false, where);
   return true;
 }
 
 }  // namespace
 
-namespace sdl {
-void ResetDrawingState() { state = DrawingState{}; }
-}  // namespace sdl
-
 void SetOrigin(float x, float y) {
+  DrawingState& state = sdl::TheBackend().drawing;
   state.originX = x;
   state.originY = y;
 }
 
 void SetScale(float x, float y) {
+  DrawingState& state = sdl::TheBackend().drawing;
   state.scaleX = x;
   state.scaleY = y;
 }
 
-void SetRotation(float degrees) { state.rotation = degrees; }
+void SetRotation(float degrees) { sdl::TheBackend().drawing.rotation = degrees; }
 
 void ClearScreen() {
-  if (sdl::display.window) sdl::display.frames.Clear();
+  Display& display = sdl::TheBackend().display;
+  if (display.window) display.frames.Clear();
 }
 
 void DrawImage(const ImageHandle& image, float x, float y, int frame) {
-  if (!sdl::display.window || !image || frame < 0 || frame >= static_cast<int>(image->frames.size())) {
+  sdl::Backend& backend = sdl::TheBackend();
+  Display& display = backend.display;
+  const DrawingState& state = backend.drawing;
+  if (!display.window || !image || frame < 0 || frame >= static_cast<int>(image->frames.size())) {
     return;
   }
   Frame& drawn = image->frames[static_cast<size_t>(frame)];
-  if (DrawTurnedCrisp(drawn, *image, x, y)) return;
+  if (DrawTurnedCrisp(display, state, drawn, *image, x, y)) return;
   const Span across = Place(x + state.originX, static_cast<float>(drawn.pixels.width), image->handleX, state.scaleX);
   const Span down = Place(y + state.originY, static_cast<float>(drawn.pixels.height), image->handleY, state.scaleY);
   const sdl::FrameBox where{across.start, down.start, across.length, down.length};
   const bool crisp = (image->flags & imageFiltered) == 0;
-  if (!crisp) sdl::display.frames.NoteSmoothed();
+  if (!crisp) display.frames.NoteSmoothed();
   const Mirroring mirror{across.mirrored, down.mirrored};
-  DisplayCopy& copy = CopyOf(drawn);
+  DisplayCopy& copy = CopyOf(display, drawn);
   if (state.rotation == 0.0f) {
-    QueueUpright(copy.scaled, drawn.pixels, crisp, crisp, where, mirror);
+    QueueUpright(display, copy.scaled, drawn.pixels, crisp, crisp, where, mirror);
   } else {
-    sdl::display.frames.Turned(ScaledOf(copy.scaled, drawn.pixels, crisp), where, state.rotation, across.handle,
-                               down.handle, mirror, !crisp);
+    display.frames.Turned(ScaledOf(display, copy.scaled, drawn.pixels, crisp), where, state.rotation, across.handle,
+                          down.handle, mirror, !crisp);
   }
 }

@@ -1,5 +1,5 @@
 // The frame's draws, from the game's draw calls to its present. The open display owns one
-// list (sdl::display.frames): DrawImage and ClearScreen queue into it, and at the present
+// list (Display::frames): DrawImage and ClearScreen queue into it, and at the present
 // it draws into the frame buffer only where this frame's draws differ from the last one's,
 // and says which output pixels it drew, for the hand-over to give the window system.
 #pragma once

@@ -51,7 +51,7 @@ SDL_Rect Rect(const PixelBox& box) {
 // game's own, each box turned into the window's as it is handed (16 bits a pixel, say).
 class WindowSurface final : public HandOver {
  public:
-  explicit WindowSurface(SDL_Window* window) : window_(window) {}
+  WindowSurface(SDL_Window* window, ShowRects show) : window_(window), show_(std::move(show)) {}
 
   FrameBuffer Buffer() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -91,17 +91,20 @@ class WindowSurface final : public HandOver {
         return false;
       }
     }
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+    return show_(window_, &rect, 1) == 0;
   }
 
  private:
   SDL_Window* window_;
+  ShowRects show_;
   void* taken_ = nullptr;        // the window's pixels last taken in
   std::vector<uint32_t> own_;    // the game's own pixels, where the window's layout is another
 };
 
 }  // namespace
 
-std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window) { return std::make_unique<WindowSurface>(window); }
+std::unique_ptr<HandOver> MakeHandOver(SDL_Window* window, ShowRects show) {
+  return std::make_unique<WindowSurface>(window, std::move(show));
+}
 
 }  // namespace sdl

@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-#include <bitset>
 #include <vector>
 
 #include "sdl_backend.h"
@@ -11,11 +10,6 @@
 namespace sdl {
 
 namespace {
-
-// Touched only on the thread that takes in the events (the game's): by the watch, which SDL
-// calls as it queues each of them, in the window system's order, before the game takes any
-// of them in, and as a frame's first look begins.
-std::bitset<SDL_NUM_SCANCODES> heldAtFocus;
 
 // The keys down at this moment, as the window system has them where it can tell, else as
 // SDL has them.
@@ -33,8 +27,11 @@ std::bitset<SDL_NUM_SCANCODES> KeysDownNow(SDL_Window* window) {
   return keys;
 }
 
+}  // namespace
+
 // The event is queued as the watch leaves it.
-int Watch(void*, SDL_Event* event) {
+int HeldKeys::OnEvent(void* keys, SDL_Event* event) {
+  std::bitset<SDL_NUM_SCANCODES>& heldAtFocus = static_cast<HeldKeys*>(keys)->heldAtFocus_;
   switch (event->type) {
     case SDL_WINDOWEVENT:
       if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -56,17 +53,21 @@ int Watch(void*, SDL_Event* event) {
   return 1;
 }
 
-}  // namespace
+// SDL forgets its watches as it quits, and then forgets nothing more here.
+HeldKeys::~HeldKeys() {
+  if (watching_) SDL_DelEventWatch(OnEvent, this);
+}
 
-void WatchKeysHeldAtFocus() {
-  static const bool watching = (SDL_AddEventWatch(Watch, nullptr), true);
-  (void)watching;
+void HeldKeys::Watch() {
+  if (watching_) return;
+  watching_ = true;
+  SDL_AddEventWatch(OnEvent, this);
 }
 
 // Only while a key is marked: the window system is asked then (a round trip to an X server).
-void ForgetKeysLetGo(SDL_Window* window) {
-  if (heldAtFocus.none()) return;
-  heldAtFocus &= KeysDownNow(window);
+void HeldKeys::ForgetLetGo(SDL_Window* window) {
+  if (heldAtFocus_.none()) return;
+  heldAtFocus_ &= KeysDownNow(window);
 }
 
 }  // namespace sdl

@@ -1,9 +1,7 @@
 // SDL's events as the game's window messages, taken in only when the game asks.
 #include "platform.h"
 #include "sdl_backend.h"
-#include "desktop_fullscreen.h"
-#include "fullscreen_key.h"
-#include "held_keys.h"
+#include "backend_state.h"
 #include "sound_level.h"
 #include "virtual_keys.h"
 
@@ -14,132 +12,124 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F
 
 namespace sdl {
 
-MessageState messages;
-
 namespace {
 
-bool pointerAllowed = true;
-bool pointerPending = false;  // asked for since the last present
-bool pointerInside = false;
-
-void Send(WindowMessage::Kind kind, int key = 0, bool repeat = false) {
-  messages.TakeIn(WindowMessage{kind, key, repeat});
+void Send(Input& input, WindowMessage::Kind kind, int key = 0, bool repeat = false) {
+  input.messages.TakeIn(WindowMessage{kind, key, repeat});
 }
 
-void PointerEnters() {
-  if (pointerInside) return;
-  pointerInside = true;
-  Send(WindowMessage::mouseEnter);
+void PointerEnters(Input& input) {
+  if (input.pointerInside) return;
+  input.pointerInside = true;
+  Send(input, WindowMessage::mouseEnter);
 }
 
-void PointerLeaves() {
-  if (!pointerInside) return;
-  pointerInside = false;
-  Send(WindowMessage::mouseLeave);
+void PointerLeaves(Input& input) {
+  if (!input.pointerInside) return;
+  input.pointerInside = false;
+  Send(input, WindowMessage::mouseLeave);
 }
 
 // The application is deactivated once and reactivated once, however many of SDL's focus
 // and minimise events say so.
-void Deactivate() {
-  if (!messages.suspended) Send(WindowMessage::suspend);
+void Deactivate(Input& input) {
+  if (!input.messages.suspended) Send(input, WindowMessage::suspend);
 }
 
-void Reactivate() {
-  if (messages.suspended) Send(WindowMessage::resume);
+void Reactivate(Input& input) {
+  if (input.messages.suspended) Send(input, WindowMessage::resume);
 }
 
-void TakeInWindowEvent(const SDL_WindowEvent& event) {
+void TakeInWindowEvent(Input& input, const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: Send(WindowMessage::close); break;
+    case SDL_WINDOWEVENT_CLOSE: Send(input, WindowMessage::close); break;
     // A window hidden from view is deactivated as a minimised one is: so is a web page
     // whose tab went to the background.
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: Deactivate(); break;
+    case SDL_WINDOWEVENT_HIDDEN: Deactivate(input); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN: Reactivate(); break;
-    case SDL_WINDOWEVENT_ENTER: PointerEnters(); break;
-    case SDL_WINDOWEVENT_LEAVE: PointerLeaves(); break;
+    case SDL_WINDOWEVENT_SHOWN: Reactivate(input); break;
+    case SDL_WINDOWEVENT_ENTER: PointerEnters(input); break;
+    case SDL_WINDOWEVENT_LEAVE: PointerLeaves(input); break;
     default: break;
   }
 }
 
-void TakeInTypedText(const char* text) {
+void TakeInTypedText(Input& input, const char* text) {
   for (const char* c = text; *c; ++c) {
-    if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) Send(WindowMessage::keyChar);
+    if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) Send(input, WindowMessage::keyChar);
   }
 }
 
-// F11 and Alt+Enter (fullscreen_key.h): in the window the maximise box, in fullscreen
-// Esc. In a web page F11 is the browser's, and the page's script takes Alt+Enter.
-FullscreenKey f11, altEnter;
-
-void Act(FullscreenKey::Action action) {
+void Act(Input& input, FullscreenKey::Action action) {
   switch (action) {
     case FullscreenKey::maximise: AskMaximise(); break;
-    case FullscreenKey::escDown: Send(WindowMessage::keyDown, keyEsc); break;
-    case FullscreenKey::escUp: Send(WindowMessage::keyUp, keyEsc); break;
+    case FullscreenKey::escDown: Send(input, WindowMessage::keyDown, keyEsc); break;
+    case FullscreenKey::escUp: Send(input, WindowMessage::keyUp, keyEsc); break;
     case FullscreenKey::nothing: break;
   }
 }
 
-bool TakeInFullscreenKey(const SDL_KeyboardEvent& key) {
+bool TakeInFullscreenKey(Input& input, const Display& display, const SDL_KeyboardEvent& key) {
   if (CanvasInPage()) return false;
   const SDL_Scancode code = key.keysym.scancode;
   const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-  FullscreenKey* which = code == SDL_SCANCODE_F11 ? &f11 : enter ? &altEnter : nullptr;
+  FullscreenKey* which = code == SDL_SCANCODE_F11 ? &input.f11 : enter ? &input.altEnter : nullptr;
   if (!which) return false;
   if (key.type == SDL_KEYDOWN) {
-    if (which == &altEnter && !altEnter.Held() && (key.keysym.mod & KMOD_ALT) == 0) return false;
-    Act(which->Down(display.fullscreen, key.repeat != 0));
+    if (which == &input.altEnter && !input.altEnter.Held() && (key.keysym.mod & KMOD_ALT) == 0) return false;
+    Act(input, which->Down(display.fullscreen, key.repeat != 0));
     return true;
   }
   if (!which->Held()) return false;
-  Act(which->Up());
+  Act(input, which->Up());
   return true;
 }
 
-bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
+bool ForThisWindow(const Display& display, Uint32 windowId) {
+  return display.window && windowId == display.windowId;
+}
 
-void TakeIn(const SDL_Event& event) {
+void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
   if (TakeSoundKey(event)) return;
   switch (event.type) {
-    case SDL_QUIT: Send(WindowMessage::close); break;  // SIGINT or SIGTERM
+    case SDL_QUIT: Send(input, WindowMessage::close); break;  // SIGINT or SIGTERM
     case SDL_AUDIODEVICEREMOVED:
       if (!event.adevice.iscapture) AudioDeviceRemoved(event.adevice.which);
       break;
     case SDL_WINDOWEVENT:
-      if (ForThisWindow(event.window.windowID)) TakeInWindowEvent(event.window);
+      if (ForThisWindow(display, event.window.windowID)) TakeInWindowEvent(input, event.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (ForThisWindow(event.key.windowID) && !TakeInFullscreenKey(event.key)) {
+      if (ForThisWindow(display, event.key.windowID) && !TakeInFullscreenKey(input, display, event.key)) {
         const int key = VirtualKeyForUsage(event.key.keysym.scancode);
         if (event.type == SDL_KEYDOWN) {
-          Send(WindowMessage::keyDown, key, event.key.repeat != 0);
+          Send(input, WindowMessage::keyDown, key, event.key.repeat != 0);
         } else {
-          Send(WindowMessage::keyUp, key);
+          Send(input, WindowMessage::keyUp, key);
         }
       }
       break;
     case SDL_TEXTINPUT:
-      if (ForThisWindow(event.text.windowID)) TakeInTypedText(event.text.text);
+      if (ForThisWindow(display, event.text.windowID)) TakeInTypedText(input, event.text.text);
       break;
     case SDL_MOUSEMOTION:
-      if (ForThisWindow(event.motion.windowID)) {
-        PointerEnters();
-        Send(WindowMessage::mouseMove);
+      if (ForThisWindow(display, event.motion.windowID)) {
+        PointerEnters(input);
+        Send(input, WindowMessage::mouseMove);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (ForThisWindow(event.button.windowID)) {
-        Send(event.type == SDL_MOUSEBUTTONDOWN ? WindowMessage::mouseDown : WindowMessage::mouseUp);
+      if (ForThisWindow(display, event.button.windowID)) {
+        Send(input, event.type == SDL_MOUSEBUTTONDOWN ? WindowMessage::mouseDown : WindowMessage::mouseUp);
       }
       break;
     case SDL_MOUSEWHEEL:
-      if (ForThisWindow(event.wheel.windowID)) Send(WindowMessage::mouseWheel);
+      if (ForThisWindow(display, event.wheel.windowID)) Send(input, WindowMessage::mouseWheel);
       break;
     default: TakeInControllerEvent(event); break;
   }
@@ -147,20 +137,14 @@ void TakeIn(const SDL_Event& event) {
 
 }  // namespace
 
-namespace {
-
-bool looked = false;
-
-}  // namespace
-
 // A connection that failed since the last look (a present the compositor did not take)
 // ends the display before SDL dispatches on it again: libdecor's dispatch goes round for
 // ever on a failed connection that still has events queued.
-void PumpWindowSystem() {
+void PumpWindowSystem(SDL_Window* window) {
   std::string why;
-  if (WindowSystemConnectionLost(display.window, why)) LoseDisplay(why);
+  if (WindowSystemConnectionLost(window, why)) LoseDisplay(why);
   SDL_PumpEvents();
-  if (WindowSystemConnectionLost(display.window, why)) LoseDisplay(why);
+  if (WindowSystemConnectionLost(window, why)) LoseDisplay(why);
 }
 
 // Every query takes in all that the window system has waiting. A frame asks several times
@@ -170,73 +154,70 @@ void PumpWindowSystem() {
 // only when the connection has something to read (one poll), and take in what SDL itself
 // has queued since. A full look first lets go of the keys held since the focus that the
 // window system has up by now (held_keys.h).
-void TakeInMessages() {
+void Input::TakeInMessages(Display& display) {
   if (!looked) {
     looked = true;
-    ForgetKeysLetGo(display.window);
-    PumpWindowSystem();
+    heldKeys.ForgetLetGo(display.window);
+    PumpWindowSystem(display.window);
   } else if (WindowSystemHasNews(display.window)) {
-    PumpWindowSystem();
+    PumpWindowSystem(display.window);
   }
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(event);
-  TakeInDesktopFullscreen();
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeIn(*this, display, event);
+  desktopFullscreen.TakeIn(display, messages);
 }
-
-void LookAgain() { looked = false; }
 
 // SDL hides the pointer only over its own windows, so outside the client area it
 // always shows whatever the setting.
-void ApplyPointerSetting() {
+void Input::ApplyPointerSetting() {
   pointerPending = false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(pointerAllowed ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void ApplyPendingPointer() {
+void Input::ApplyPendingPointer() {
   if (pointerPending) ApplyPointerSetting();
 }
 
-void ForgetPointerPosition() { pointerInside = false; }
-
-void ForgetFullscreenKeys() { f11 = altEnter = FullscreenKey{}; }
+// Put on the window with the frame's present (ApplyPendingPointer): hiding the pointer
+// makes SDL build its blank cursor, a millisecond the frame on its way need not wait for.
+void Input::AskPointer(bool shown) {
+  pointerAllowed = shown;
+  pointerPending = true;
+}
 
 }  // namespace sdl
 
-bool AppSuspended() {
-  sdl::TakeInMessages();
-  return sdl::messages.suspended;
+namespace {
+
+// The run's window messages, all that the window system has sent taken in.
+MessageState& MessagesNow() {
+  sdl::Backend& backend = sdl::TheBackend();
+  backend.input.TakeInMessages(backend.display);
+  return backend.input.messages;
 }
 
+}  // namespace
+
+bool AppSuspended() { return MessagesNow().suspended; }
+
 bool CloseRequested() {
-  sdl::TakeInMessages();
-  const bool asked = sdl::messages.closeRequested;
-  sdl::messages.closeRequested = false;
+  MessageState& messages = MessagesNow();
+  const bool asked = messages.closeRequested;
+  messages.closeRequested = false;
   return asked;
 }
 
-int KeyHits(int key) {
-  sdl::TakeInMessages();
-  return sdl::messages.keys.TakeHits(key);
-}
+int KeyHits(int key) { return MessagesNow().keys.TakeHits(key); }
 
-void FlushKeys() {
-  sdl::TakeInMessages();
-  sdl::messages.keys.Flush();
-}
+void FlushKeys() { MessagesNow().keys.Flush(); }
 
 int TakeEvent() {
-  if (sdl::messages.events.Empty()) sdl::TakeInMessages();
-  return sdl::messages.events.Take();
+  sdl::Backend& backend = sdl::TheBackend();
+  MessageState& messages = backend.input.messages;
+  if (messages.events.Empty()) backend.input.TakeInMessages(backend.display);
+  return messages.events.Take();
 }
 
-// Put on the window with the frame's present (sdl::ApplyPendingPointer): hiding the pointer
-// makes SDL build its blank cursor, a millisecond the frame on its way need not wait for.
-void ShowPointer() {
-  sdl::pointerAllowed = true;
-  sdl::pointerPending = true;
-}
+void ShowPointer() { sdl::TheBackend().input.AskPointer(true); }
 
-void HidePointer() {
-  sdl::pointerAllowed = false;
-  sdl::pointerPending = true;
-}
+void HidePointer() { sdl::TheBackend().input.AskPointer(false); }

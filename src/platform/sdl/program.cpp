@@ -217,9 +217,10 @@ std::string ProgramFolder() {
 
 void SetAppTitle(const std::string& title) {
   const std::string& appTitle = Program().appTitle = title;
-  if (!sdl::display.window) return;
-  SDL_SetWindowTitle(sdl::display.window, appTitle.c_str());
-  sdl::IdentifyWindow(sdl::display.window, appTitle);
+  SDL_Window* window = sdl::TheBackend().display.window;
+  if (!window) return;
+  SDL_SetWindowTitle(window, appTitle.c_str());
+  sdl::IdentifyWindow(window, appTitle);
 }
 
 // The SDL renderer is the only driver, and no display flag changes what it does.
@@ -233,7 +234,7 @@ void EndProgram(int status) {
 void StopWithError(const std::string& what) {
   std::fprintf(stderr, "quendrel: %s\n", what.c_str());
   std::fflush(stderr);
-  SDL_Window* parent = sdl::display.window;
+  SDL_Window* parent = sdl::TheBackend().display.window;
   if (sdl::ErrorBoxesShow()) sdl::ShowErrorBox(what, parent);
   ShutDown();
   sdl::LeaveProgram(1);

@@ -1,5 +1,6 @@
 // The game's millisecond counter and delay, and the frame schedule's milliseconds, all on the
 // monotonic clock of clock.cpp.
+#include "backend_state.h"
 #include "clock.h"
 #include "input.h"
 #include "platform.h"
@@ -8,15 +9,13 @@ namespace {
 
 constexpr int64_t nsPerMs = 1000000;
 
-const sdl::StandInClock* standIn = nullptr;  // a test's clock, else the monotonic one
-
 }  // namespace
 
 namespace sdl {
 
-int64_t NowMs() { return standIn ? standIn->now() : NowNs() / nsPerMs; }
+int64_t RunClock::NowMs() const { return standIn ? standIn->now() : NowNs() / nsPerMs; }
 
-void SleepUntilMs(int64_t deadline) {
+void RunClock::SleepUntilMs(int64_t deadline) const {
   if (standIn) {
     standIn->sleepUntil(deadline);
   } else {
@@ -24,7 +23,9 @@ void SleepUntilMs(int64_t deadline) {
   }
 }
 
-void UseClock(const StandInClock* clock) { standIn = clock; }
+int64_t NowMs() { return TheBackend().clock.NowMs(); }
+
+void SleepUntilMs(int64_t deadline) { TheBackend().clock.SleepUntilMs(deadline); }
 
 }  // namespace sdl
 
@@ -35,5 +36,5 @@ int32_t MillisecondCounter() {
 // A game that waits without presenting looks at the window system again after each wait.
 void Delay(int milliseconds) {
   if (milliseconds > 0) sdl::SleepUntilNs(sdl::NowNs() + milliseconds * nsPerMs);
-  sdl::LookAgain();
+  sdl::TheBackend().input.LookAgain();
 }

@@ -1,17 +1,19 @@
 // The game's window, as the build's target has it (target.h's TargetWindow): platform.h's
 // window calls and the backend's own questions of the window, each taken to the target's
 // hook, or done as SDL's own window does where the target has none.
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "target.h"
 
 namespace {
 
-using sdl::display;
-
 const sdl::TargetWindow& Window() { return *sdl::TheTarget().window; }
 
-bool IsCurrent(WindowHandle window) { return window != 0 && display.window && window == display.windowId; }
+bool IsCurrent(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
+  return window != 0 && display.window && window == display.windowId;
+}
 
 }  // namespace
 
@@ -47,6 +49,7 @@ void NewWindowFrame(int& width, int& height) {
 
 WindowHandle FindGameWindow(const std::string& caption) {
   if (const auto find = Window().find) return find(caption);
+  const sdl::Display& display = sdl::TheBackend().display;
   if (!display.window || caption != SDL_GetWindowTitle(display.window)) return 0;
   return display.windowId;
 }
@@ -59,12 +62,12 @@ void MoveWindow(WindowHandle window, int x, int y) {
 
 int32_t GetWindowStyle(WindowHandle window) {
   if (const auto style = Window().style) return style(window);
-  return IsCurrent(window) ? display.style : 0;
+  return IsCurrent(window) ? sdl::TheBackend().display.style : 0;
 }
 
 void SetWindowStyle(WindowHandle window, int32_t style) {
   if (const auto set = Window().setStyle) return set(window, style);
-  if (IsCurrent(window)) display.style = style;
+  if (IsCurrent(window)) sdl::TheBackend().display.style = style;
 }
 
 void RedrawWindowFrame(WindowHandle window) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display.h"
+#include "backend_state.h"
 #include "monitors.h"
 #include "window.h"
 
@@ -37,14 +37,14 @@ double WindowScaleOnMonitor(int width, int height) {
   const double asked = DesktopScale();
   if (WindowScaleFor(asked, width, height, WindowRoom{}) <= 1.0) return 1.0;
   WindowRoom room;
-  room.monitor = MonitorInUse(nullptr);
+  room.monitor = TheBackend().display.MonitorInUse(nullptr);
   room.workArea = WorkAreaOf(room.monitor);
   NewWindowFrame(room.frameWidth, room.frameHeight);
   return WindowScaleFor(asked, width, height, room);
 }
 
-int InDesktopUnits(int devicePixels) { return static_cast<int>(std::floor(devicePixels / display.scale)); }
+int InDesktopUnits(int devicePixels) { return static_cast<int>(std::floor(devicePixels / TheBackend().display.scale)); }
 
-int InDevicePixels(int desktopUnits) { return static_cast<int>(std::lround(desktopUnits * display.scale)); }
+int InDevicePixels(int desktopUnits) { return static_cast<int>(std::lround(desktopUnits * TheBackend().display.scale)); }
 
 }  // namespace sdl

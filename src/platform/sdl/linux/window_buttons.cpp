@@ -9,12 +9,11 @@ namespace sdl::linux_desktop {
 
 namespace {
 
-using sdl::display;
-
 // The window manager reports the frame only once it has decorated the window.
 constexpr int frameWaitMs = 200;
 
 SDL_Window* CurrentWindow(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   return window != 0 && display.window && window == display.windowId ? display.window : nullptr;
 }
 
@@ -33,7 +32,7 @@ Borders FrameOf(SDL_Window* window) {
     if (looked) sdl::AwaitWindowSystem(window, 1);
     // Moves the window manager's replies into SDL's queue; the game still takes them in
     // only at its own queries.
-    sdl::PumpWindowSystem();
+    sdl::PumpWindowSystem(window);
   }
   return b;
 }
@@ -49,31 +48,35 @@ void ApplyStyle() {
   std::uintptr_t& restyled = TheBackend().program.restyled;
   SDL_Window* window = CurrentWindow(restyled);
   restyled = 0;
+  const sdl::Display& display = sdl::TheBackend().display;
   if (!window || display.fullscreen) return;
   SDL_SetWindowResizable(window, (display.style & styleMaximiseBox) ? SDL_TRUE : SDL_FALSE);
 }
 
 void AskMaximise() {
+  sdl::Display& display = sdl::TheBackend().display;
   if (display.window && !display.fullscreen && (display.style & styleMaximiseBox)) display.maximiseAsked = true;
 }
 
 // With several monitors, the one the game's window was opened on stands for the desktop, as
 // it is now, in the desktop's own units: the game centres its window of 640 x 480 of them.
 TRect DesktopRect() {
-  const SDL_Rect bounds = sdl::MonitorInUse(display.window);
+  const sdl::Display& display = sdl::TheBackend().display;
+  const SDL_Rect bounds = display.MonitorInUse(display.window);
   return TRect{sdl::InDesktopUnits(bounds.x), sdl::InDesktopUnits(bounds.y), sdl::InDesktopUnits(bounds.x + bounds.w),
                sdl::InDesktopUnits(bounds.y + bounds.h)};
 }
 
 void Move(WindowHandle handle, int x, int y) {
   SDL_Window* window = CurrentWindow(handle);
+  const sdl::Display& display = sdl::TheBackend().display;
   if (!window || display.fullscreen) return;
   const Borders frame = FrameOf(window);
   // A window already there (a new one, made where the desktop's centre puts it) is left
   // where it is: SDL would ask the X server where it is and wait for the window manager
   // to answer a move that changes nothing. What the window system has sent since the last
   // look is taken in first, so the place is the latest it has told.
-  if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem();
+  if (sdl::WindowSystemHasNews(window)) sdl::PumpWindowSystem(window);
   int atX = 0, atY = 0;
   SDL_GetWindowPosition(window, &atX, &atY);
   const int toX = sdl::InDevicePixels(x) + frame.left, toY = sdl::InDevicePixels(y) + frame.top;
@@ -84,12 +87,13 @@ void Move(WindowHandle handle, int x, int y) {
 // Put on the window once the frame is on the screen (ApplyStyle).
 void SetStyle(WindowHandle handle, int32_t style) {
   if (!CurrentWindow(handle)) return;
-  display.style = style;
+  TheBackend().display.style = style;
   TheBackend().program.restyled = handle;
 }
 
 bool Maximised(WindowHandle handle) {
   SDL_Window* window = CurrentWindow(handle);
+  const sdl::Display& display = sdl::TheBackend().display;
   return window && !display.fullscreen &&
          (display.maximiseAsked || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame_gate.h"
+#include "backend_state.h"
 #include "page_frames.h"
 #include "platform.h"
 #include "sdl_backend.h"
@@ -37,7 +38,7 @@ EM_JS(void, TellPageFrame, (int frames), {
 void PressEsc(Uint32 type) {
   SDL_Event event{};
   event.type = type;
-  event.key.windowID = sdl::display.windowId;
+  event.key.windowID = sdl::TheBackend().display.windowId;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   event.key.keysym.sym = SDLK_ESCAPE;
@@ -65,7 +66,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_maximise() { maximiseAsked = true;
 // that is the Esc that returns to the window, a press taken in as any other.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_fullscreen_left() {
   maximiseAsked = false;
-  if (!sdl::display.window || !sdl::display.fullscreen) return;
+  const sdl::Display& display = sdl::TheBackend().display;
+  if (!display.window || !display.fullscreen) return;
   PressEsc(SDL_KEYDOWN);
   PressEsc(SDL_KEYUP);
 }

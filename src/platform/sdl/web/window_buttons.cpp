@@ -2,14 +2,13 @@
 // frame to move and no buttons of its own; the page's fullscreen button is its maximise box.
 // The page's script takes the fullscreen keys itself (index.html), and sizes the canvas for
 // the screen itself: the desktop asks for no scale.
+#include "backend_state.h"
 #include "page.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "target.h"
 
 namespace {
-
-using sdl::display;
 
 TRect WholeDesktop() {
   SDL_Rect bounds{};
@@ -18,6 +17,7 @@ TRect WholeDesktop() {
 }
 
 bool CanvasMaximised(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   return window != 0 && display.window && window == display.windowId && !display.fullscreen &&
          (display.style & styleMaximiseBox) != 0 && sdl::page::Maximised();
 }

@@ -7,10 +7,9 @@
 
 
 #include "platform.h"
+#include "backend_state.h"
 #include "sdl_backend.h"
 #include "windows_desktop.h"
-
-using sdl::display;
 
 static_assert(styleMinimiseBox == WS_MINIMIZEBOX && styleMaximiseBox == WS_MAXIMIZEBOX,
               "the window's buttons are its style bits");
@@ -57,6 +56,7 @@ void StyleNewWindow(SDL_Window* window) {
 }
 
 void AskMaximise() {
+  Display& display = TheBackend().display;
   if (!display.window || display.fullscreen) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -75,7 +75,7 @@ double DesktopScale() {
                         reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                   : nullptr;
   }();
-  const SDL_Rect bounds = sdl::MonitorInUse(nullptr);
+  const SDL_Rect bounds = TheBackend().display.MonitorInUse(nullptr);
   if (getDpiForMonitor && bounds.w > 0 && bounds.h > 0) {
     const POINT centre{bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
     UINT x = 0, y = 0;
@@ -134,6 +134,7 @@ void SetStyle(WindowHandle window, int32_t style) {
 void RedrawFrame(WindowHandle window) { DrawMenuBar(Hwnd(window)); }
 
 bool Maximised(WindowHandle window) {
+  const sdl::Display& display = sdl::TheBackend().display;
   if (IsZoomed(Hwnd(window))) return true;
   return display.maximiseAsked && display.window && !display.fullscreen &&
          window == Find(SDL_GetWindowTitle(display.window));

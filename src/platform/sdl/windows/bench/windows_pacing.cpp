@@ -72,10 +72,12 @@ void BareSleeps(sdl::SleepWay way, int count) {
   long late = 0;
   const double processorBefore = ProcessorMs();
   const double start = NowMs();
-  int64_t deadline = sdl::NowMs();
+  // On the monotonic clock itself: the run's backend, whose milliseconds go by it, is not
+  // made yet.
+  int64_t deadline = sdl::NowNs() / 1000000;
   for (int frame = 0; frame <= count; ++frame) {
     deadline += frame % 3 == 0 ? 16 : 17;
-    sdl::SleepUntilMs(deadline);
+    sdl::SleepUntilNs(deadline * 1000000);
     const double woke = NowMs();
     if (woke - static_cast<double>(deadline) > 1.0 && frame > 0) ++late;
     wakes.push_back(woke);
