@@ -18,26 +18,22 @@
 #include "input.h"
 #include "pad_controls.h"
 
+namespace sdl {
+
 namespace {
-
-struct Controller {
-  SDL_JoystickID id;
-  SDL_GameController* controller;
-  PadKeys keys;
-};
-
-std::vector<Controller> controllers;
 
 void Send(const WindowMessage& message) { sdl::messages.TakeIn(message); }
 
-Controller* Find(SDL_JoystickID id) {
+}  // namespace
+
+Controllers::Controller* Controllers::Find(SDL_JoystickID id) {
   for (Controller& c : controllers) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
 
-void Plugged(int deviceIndex) {
+void Controllers::Plugged(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) return;
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -49,7 +45,7 @@ void Plugged(int deviceIndex) {
 }
 
 // Whatever it held goes up with it.
-void Unplugged(SDL_JoystickID id) {
+void Controllers::Unplugged(SDL_JoystickID id) {
   for (auto it = controllers.begin(); it != controllers.end(); ++it) {
     if (it->id != id) continue;
     it->keys.LetGoOfAll(Send);
@@ -58,6 +54,8 @@ void Unplugged(SDL_JoystickID id) {
     return;
   }
 }
+
+namespace {
 
 bool ControlFor(Uint8 button, PadControl& control) {
   switch (button) {
@@ -73,11 +71,15 @@ bool ControlFor(Uint8 button, PadControl& control) {
   }
 }
 
-void PlugInThoseKnown() {
+}  // namespace
+
+void Controllers::PlugInThoseKnown() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (SDL_IsGameController(i)) Plugged(i);
   }
 }
+
+namespace {
 
 // Mappings the player keeps beside the program, for a controller SDL does not know, in the
 // format of SDL's own (each line for its platform: "platform:Linux," or "platform:Windows,").
@@ -96,13 +98,6 @@ constexpr bool filesBesideProgram = false;
 #else
 constexpr bool filesBesideProgram = true;
 #endif
-
-struct Mappings {
-  bool started = false;
-  std::vector<std::string> lines;  // for this platform, in the file's order
-  size_t added = 0;
-};
-Mappings mappings;
 
 std::string ShownPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -161,7 +156,7 @@ std::vector<std::string> LinesForThisPlatform(const std::string& text) {
 
 // None there: SDL's own mappings alone, without a word. A file that cannot be read, or that
 // is no file, is named with why.
-void ReadMappingsBesideProgram() {
+void ReadMappingsBesideProgram(std::vector<std::string>& lines) {
   char* base = SDL_GetBasePath();
   if (!base) return;
   const std::string folder = base;
@@ -192,15 +187,12 @@ void ReadMappingsBesideProgram() {
     std::fprintf(stderr, "quendrel: the controller mappings in %s are longer than 1 MiB: only the first MiB was read\n",
                  ShownPath(path).c_str());
   }
-  mappings.lines = LinesForThisPlatform(text);
+  lines = LinesForThisPlatform(text);
 }
 
 }  // namespace
 
-namespace sdl {
-
-void StartControllers() {
-  static bool started = false;
+void Controllers::Start() {
   if (started) return;
   started = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -212,11 +204,11 @@ void StartControllers() {
   sdl::TellStep("controllers started");
 }
 
-void TendControllers() {
+void Controllers::Tend() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   if (!mappings.started) {
     mappings.started = true;
-    if (filesBesideProgram) ReadMappingsBesideProgram();
+    if (filesBesideProgram) ReadMappingsBesideProgram(mappings.lines);
     sdl::TellStep("controller mappings read");
   }
   if (mappings.added == mappings.lines.size()) return;
@@ -231,7 +223,7 @@ void TendControllers() {
   PlugInThoseKnown();
 }
 
-bool TakeInControllerEvent(const SDL_Event& event) {
+bool Controllers::TakeIn(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: Plugged(event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: Unplugged(event.cdevice.which); return true;

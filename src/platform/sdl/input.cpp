@@ -103,11 +103,11 @@ bool TakeInFullscreenKey(const SDL_KeyboardEvent& key) {
 bool ForThisWindow(Uint32 windowId) { return display.window && windowId == display.windowId; }
 
 void TakeIn(const SDL_Event& event) {
-  if (TakeSoundKey(event)) return;
+  if (TheBackend().audio->level.TakeKey(event)) return;
   switch (event.type) {
     case SDL_QUIT: Send(WindowMessage::close); break;  // SIGINT or SIGTERM
     case SDL_AUDIODEVICEREMOVED:
-      if (!event.adevice.iscapture) AudioDeviceRemoved(event.adevice.which);
+      if (!event.adevice.iscapture) TheBackend().audio->DeviceRemoved(event.adevice.which);
       break;
     case SDL_WINDOWEVENT:
       if (ForThisWindow(event.window.windowID)) TakeInWindowEvent(event.window);
@@ -141,7 +141,7 @@ void TakeIn(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       if (ForThisWindow(event.wheel.windowID)) Send(WindowMessage::mouseWheel);
       break;
-    default: TakeInControllerEvent(event); break;
+    default: TheBackend().controllers.TakeIn(event); break;
   }
 }
 
