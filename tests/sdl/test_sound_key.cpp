@@ -2,6 +2,8 @@
 // the letter it types, and the mix slides to silence and back rather than jumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +92,53 @@ TEST(SoundKey, OtherKeysAndMWithAShortcutStayTheGames) {
   GameEvents();
   Type("m");
   EXPECT_EQ(GameEvents(), std::vector<int>{eventKeyChar});
+}
+
+// The buffers the run's device was handed, counted on the device's thread as they go.
+std::atomic<int> silentBuffers{0};
+std::atomic<int> soundingBuffers{0};
+
+void Handed(const int16_t* samples, int frames) {
+  const bool silent = std::all_of(samples, samples + 2 * frames, [](int16_t v) { return v == 0; });
+  (silent ? silentBuffers : soundingBuffers).fetch_add(1);
+}
+
+// Whether COUNT more buffers were counted in COUNTER within five seconds.
+bool MoreBuffers(std::atomic<int>& counter, int count) {
+  const int from = counter.load();
+  for (int waited = 0; counter.load() < from + count; waited += 5) {
+    if (waited >= 5000) return false;
+    Delay(5);
+  }
+  return true;
+}
+
+TEST(SoundKey, MSilencesWhatTheDeviceIsHandedAndBringsItBack) {
+  // The device opens once a frame is on the screen.
+  PresentFrame(0);
+  sdl::Audio& audio = *sdl::TheBackend().audio;
+  ASSERT_GT(audio.mixer.DeviceRate(), 0) << "no audio device";
+  SoundHandle music = LoadSound("sfx/title.ogg", soundLoops);
+  ASSERT_TRUE(music) << LoadError();
+  GameEvents();
+  ASSERT_FALSE(RunsLevel().Off());
+  audio.ObserveBuffers(Handed);
+  const ChannelHandle channel = PlaySound(music);
+  EXPECT_TRUE(MoreBuffers(soundingBuffers, 3)) << "the music was never heard";
+  Press(SDL_SCANCODE_M, "m");
+  GameEvents();
+  EXPECT_TRUE(MoreBuffers(silentBuffers, 1)) << "M did not silence the device";
+  // Once silent, it stays so while the music plays on.
+  const int sounding = soundingBuffers.load();
+  EXPECT_TRUE(MoreBuffers(silentBuffers, 4));
+  EXPECT_EQ(soundingBuffers.load(), sounding);
+  EXPECT_TRUE(ChannelPlaying(channel));
+  Press(SDL_SCANCODE_M, "m");
+  GameEvents();
+  EXPECT_TRUE(MoreBuffers(soundingBuffers, 3)) << "M did not bring the sound back";
+  EXPECT_FALSE(RunsLevel().Off());
+  StopChannel(channel);
+  audio.ObserveBuffers(nullptr);
 }
 
 TEST(SoundLevel, SlidesToSilenceAndBackWithoutAJump) {

@@ -13,8 +13,8 @@
 
 namespace sdl {
 
-// For the audio probe, never the game: a function told of every buffer the mixer has filled
-// for the device, on the device's thread.
+// For the probes and tests, never the game: a function told of every buffer the mixer has
+// filled for the device, on the device's thread, as the device is handed it.
 using BufferObserver = void (*)(const int16_t* samples, int frames);
 
 // The run's audio device, the game's mixer that feeds it and the level the mix is heard at:
@@ -43,8 +43,8 @@ class Audio {
   // Called at each present: a lost device is tried again now and then, and the mixer kept
   // at the device's pace meanwhile.
   void Tend();
-  // For the audio probe, never the game: set after StartPlatform, before the first display
-  // opens the device, the function told of every buffer; null tells no one.
+  // For the probes and tests, never the game: the function told of every buffer from now
+  // on (a probe sets it before the first display opens the device); null tells no one.
   void ObserveBuffers(BufferObserver observer);
 
  private:
@@ -56,7 +56,7 @@ class Audio {
   struct Lost {
     bool now = false;
     int64_t retryAt = 0;
-    int64_t retryWait = 0;
+    int64_t retryWait = 0;  // set as the device is lost
     int64_t mixedTo = 0;
     std::vector<int16_t> scratch;
   };
