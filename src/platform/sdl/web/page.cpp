@@ -87,7 +87,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_track_coming(const char* path) { T
 // the page's message, until the player reloads.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_halt() { emscripten_pause_main_loop(); }
 
-// The page's sound button, and the choice it kept from an earlier visit.
+// The page's sound button, and the choice it kept from an earlier visit, told just after the
+// game's start, which may have ended the run already: there is then no sound to set.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) {
   if (sdl::Backend* backend = sdl::BackendIfAny()) backend->audio->level.SetOff(off != 0);
 }
