@@ -52,14 +52,15 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   StartPlatform(argc, argv);
-  sdl::ObserveBuffers(BufferMixed);
+  sdl::Audio& audio = *sdl::TheBackend().audio;
+  audio.ObserveBuffers(BufferMixed);
   if (chdir(GAME_FOLDER) != 0) Fail("cannot enter " GAME_FOLDER);
   SoundHandle hit = LoadSound("sfx/hit.wav", soundOnce);
   if (!hit) Fail(LoadError());
   // The device opens once the first frame is on the screen, as in the game.
   if (!OpenDisplay(640, 480, 0, 60, 0)) Fail("cannot open a display: " + DisplayError());
   PresentFrame(0);
-  if (sdl::mixer.DeviceRate() == 0) Fail("no audio device");
+  if (audio.mixer.DeviceRate() == 0) Fail("no audio device");
 
   constexpr int plays = 20;
   int inFirstBuffer = 0;
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     while (ChannelPlaying(channel)) Delay(5);
   }
   std::printf("audio buffer_frames=%d rate=%d first_buffer=%d plays=%d worst_start_ms=%.2f\n",
-              bufferFrames.load(), sdl::mixer.DeviceRate(), inFirstBuffer, plays,
+              bufferFrames.load(), audio.mixer.DeviceRate(), inFirstBuffer, plays,
               static_cast<double>(worst) / 1e6);
   EndProgram(0);
 }

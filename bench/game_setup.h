@@ -12,9 +12,11 @@
 
 namespace bench {
 
-// Without GAME_FOLDER, the game folder is the program's own, as for the game.
-inline void StartGame(int argc, char** argv) {
+// Without GAME_FOLDER, the game folder is the program's own, as for the game. `started`, if
+// given, is called once the platform has started, before the game's start-up opens anything.
+inline void StartGame(int argc, char** argv, void (*started)() = nullptr) {
   StartPlatform(argc, argv);
+  if (started) started();
 #ifdef GAME_FOLDER
   if (chdir(GAME_FOLDER) != 0) {
     std::perror("bench: cannot enter " GAME_FOLDER);

@@ -62,14 +62,16 @@ void BufferMixed(const int16_t* out, int frames) {
   }
 }
 
+// Before the game opens the device.
+void ObserveTheMix() { sdl::TheBackend().audio->ObserveBuffers(BufferMixed); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   StepEnded("main entered");
   const bool sound = argc > 1 && std::strcmp(argv[1], "--sound") == 0;
   sdl::ObserveSteps(StepEnded);
-  if (sound) sdl::ObserveBuffers(BufferMixed);
-  bench::StartGame(argc, argv);
+  bench::StartGame(argc, argv, sound ? ObserveTheMix : nullptr);
   StepEnded("game started");
   // Told only from here: a new display's own cleared presents come before the title.
   sdl::ObservePresents(Presented);

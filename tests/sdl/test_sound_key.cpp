@@ -2,6 +2,8 @@
 // the letter it types, and the mix slides to silence and back rather than jumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -45,23 +47,24 @@ void Press(SDL_Scancode scancode, const char* letter, Uint16 mod = KMOD_NONE) {
   Push(SDL_KEYUP, scancode, mod);
 }
 
-sdl::LevelSlide slide;
+// The run's sound level, which the sound's key turns over.
+sdl::SoundLevel& RunsLevel() { return sdl::TheBackend().audio->level; }
 
-// The level the mix comes out at after FRAMES frames of full scale at 44.1 kHz.
-int16_t LevelAfter(int frames) {
+// The level LEVEL gives the mix after FRAMES frames of full scale at 44.1 kHz.
+int16_t LevelAfter(sdl::SoundLevel& level, int frames) {
   std::vector<int16_t> samples(static_cast<size_t>(frames) * 2, 20000);
-  slide.Apply(samples.data(), frames, 44100);
+  level.Apply(samples.data(), frames, 44100);
   return samples.back();
 }
 
 TEST(SoundKey, MTurnsTheSoundOffAndOnAndTheGameSeesNothing) {
   GameEvents();
   FlushKeys();
-  const bool before = sdl::SoundOff();
+  const bool before = RunsLevel().Off();
   Press(SDL_SCANCODE_M, "m");
   EXPECT_EQ(KeyHits('M'), 0);
   EXPECT_EQ(GameEvents(), std::vector<int>{});
-  EXPECT_EQ(sdl::SoundOff(), !before);
+  EXPECT_EQ(RunsLevel().Off(), !before);
   // Held, the key repeats: the sound stays as the first press left it.
   Push(SDL_KEYDOWN, SDL_SCANCODE_M);
   SDL_Event repeat{};
@@ -73,8 +76,8 @@ TEST(SoundKey, MTurnsTheSoundOffAndOnAndTheGameSeesNothing) {
   Push(SDL_KEYUP, SDL_SCANCODE_M);
   EXPECT_EQ(KeyHits('M'), 0);
   EXPECT_EQ(GameEvents(), std::vector<int>{});
-  EXPECT_EQ(sdl::SoundOff(), before);
-  sdl::SetSoundOff(false);
+  EXPECT_EQ(RunsLevel().Off(), before);
+  RunsLevel().SetOff(false);
 }
 
 TEST(SoundKey, OtherKeysAndMWithAShortcutStayTheGames) {
@@ -85,34 +88,80 @@ TEST(SoundKey, OtherKeysAndMWithAShortcutStayTheGames) {
   EXPECT_EQ(GameEvents(), (std::vector<int>{eventKeyDown, eventKeyChar, eventKeyUp}));
   Press(SDL_SCANCODE_M, nullptr, KMOD_LCTRL);
   EXPECT_EQ(KeyHits('M'), 1);
-  EXPECT_EQ(sdl::SoundOff(), false);
+  EXPECT_EQ(RunsLevel().Off(), false);
   // A letter m typed without the key (another layout's key, pasted text) is the game's.
   GameEvents();
   Type("m");
   EXPECT_EQ(GameEvents(), std::vector<int>{eventKeyChar});
 }
 
+// The buffers the run's device was handed, counted on the device's thread as they go.
+std::atomic<int> silentBuffers{0};
+std::atomic<int> soundingBuffers{0};
+
+void Handed(const int16_t* samples, int frames) {
+  const bool silent = std::all_of(samples, samples + 2 * frames, [](int16_t v) { return v == 0; });
+  (silent ? silentBuffers : soundingBuffers).fetch_add(1);
+}
+
+// Whether COUNT more buffers were counted in COUNTER within five seconds.
+bool MoreBuffers(std::atomic<int>& counter, int count) {
+  const int from = counter.load();
+  for (int waited = 0; counter.load() < from + count; waited += 5) {
+    if (waited >= 5000) return false;
+    Delay(5);
+  }
+  return true;
+}
+
+TEST(SoundKey, MSilencesWhatTheDeviceIsHandedAndBringsItBack) {
+  // The device opens once a frame is on the screen.
+  PresentFrame(0);
+  sdl::Audio& audio = *sdl::TheBackend().audio;
+  ASSERT_GT(audio.mixer.DeviceRate(), 0) << "no audio device";
+  SoundHandle music = LoadSound("sfx/title.ogg", soundLoops);
+  ASSERT_TRUE(music) << LoadError();
+  GameEvents();
+  ASSERT_FALSE(RunsLevel().Off());
+  audio.ObserveBuffers(Handed);
+  const ChannelHandle channel = PlaySound(music);
+  EXPECT_TRUE(MoreBuffers(soundingBuffers, 3)) << "the music was never heard";
+  Press(SDL_SCANCODE_M, "m");
+  GameEvents();
+  EXPECT_TRUE(MoreBuffers(silentBuffers, 1)) << "M did not silence the device";
+  // Once silent, it stays so while the music plays on.
+  const int sounding = soundingBuffers.load();
+  EXPECT_TRUE(MoreBuffers(silentBuffers, 4));
+  EXPECT_EQ(soundingBuffers.load(), sounding);
+  EXPECT_TRUE(ChannelPlaying(channel));
+  Press(SDL_SCANCODE_M, "m");
+  GameEvents();
+  EXPECT_TRUE(MoreBuffers(soundingBuffers, 3)) << "M did not bring the sound back";
+  EXPECT_FALSE(RunsLevel().Off());
+  StopChannel(channel);
+  audio.ObserveBuffers(nullptr);
+}
+
 TEST(SoundLevel, SlidesToSilenceAndBackWithoutAJump) {
-  sdl::SetSoundOff(false);
-  sdl::SetSoundHidden(false);
-  EXPECT_EQ(LevelAfter(64), 20000);
-  sdl::SetSoundOff(true);
+  sdl::SoundLevel level;
+  EXPECT_EQ(LevelAfter(level, 64), 20000);
+  level.SetOff(true);
   // Off within 20 ms, and never by a step greater than a frame's share of the slide.
   std::vector<int16_t> samples(2 * 2000, 20000);
-  slide.Apply(samples.data(), 2000, 44100);
+  level.Apply(samples.data(), 2000, 44100);
   for (size_t i = 2; i < samples.size(); i += 2) EXPECT_LE(samples[i - 2] - samples[i], 40) << i;
   EXPECT_EQ(samples.back(), 0);
-  EXPECT_EQ(LevelAfter(44100), 0);
-  sdl::SetSoundOff(false);
-  EXPECT_GT(LevelAfter(441), 0);
-  EXPECT_EQ(LevelAfter(882), 20000);
+  EXPECT_EQ(LevelAfter(level, 44100), 0);
+  level.SetOff(false);
+  EXPECT_GT(LevelAfter(level, 441), 0);
+  EXPECT_EQ(LevelAfter(level, 882), 20000);
   // A hidden page fades out within a quarter of a second, and back in on its return.
-  sdl::SetSoundHidden(true);
-  EXPECT_GT(LevelAfter(4410), 10000);
-  EXPECT_EQ(LevelAfter(7000), 0);
-  sdl::SetSoundHidden(false);
-  EXPECT_LT(LevelAfter(4410), 10000);
-  EXPECT_EQ(LevelAfter(7000), 20000);
+  level.SetHidden(true);
+  EXPECT_GT(LevelAfter(level, 4410), 10000);
+  EXPECT_EQ(LevelAfter(level, 7000), 0);
+  level.SetHidden(false);
+  EXPECT_LT(LevelAfter(level, 4410), 10000);
+  EXPECT_EQ(LevelAfter(level, 7000), 20000);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The audio device, fed by the mixer from SDL's audio thread, and the game's channels.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,14 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "backend_state.h"
 #include "platform.h"
 #include "sdl_backend.h"
 #include "sound_level.h"
 #include "target.h"
 
 namespace sdl {
-
-Mixer mixer;
 
 namespace {
 
@@ -31,28 +28,13 @@ constexpr auto closeWait = std::chrono::milliseconds(500);
 constexpr int64_t firstRetryMs = 250;
 constexpr int64_t longestRetryMs = 4000;
 
-SDL_AudioDeviceID device = 0;
-bool started = false;
-// A close was left waiting on a device's thread: SDL must not close that device again.
-bool abandoned = false;
-// False once the device's thread may no longer touch the mixer.
-std::atomic<bool> feeding{false};
-std::atomic<BufferObserver> bufferObserver{nullptr};
-// Counts the device thread's calls, fed or not: a close made in place waits for it to move.
-std::atomic<unsigned> deviceCalls{0};
+}  // namespace
 
-// A lost device: the mixer keeps its channels and its rate, and the game thread moves them
-// on through the time without a device, so the sound goes on where it would have been.
-struct Lost {
-  bool now = false;
-  int64_t retryAt = 0;
-  int64_t retryWait = firstRetryMs;
-  int64_t mixedTo = 0;
-  std::vector<int16_t> scratch;
-};
-Lost lost;
+// The device's thread comes here for each buffer: the audio that opened the device is its
+// userdata.
+void Audio::FeedMixer(void* audio, Uint8* stream, int bytes) { static_cast<Audio*>(audio)->Feed(stream, bytes); }
 
-void FeedMixer(void*, Uint8* stream, int bytes) {
+void Audio::Feed(Uint8* stream, int bytes) {
   deviceCalls.fetch_add(1, std::memory_order_release);
   if (!feeding.load(std::memory_order_acquire)) {
     std::memset(stream, 0, static_cast<size_t>(bytes));
@@ -61,16 +43,17 @@ void FeedMixer(void*, Uint8* stream, int bytes) {
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
   mixer.Mix(out, frames);
-  ApplySoundLevel(out, frames, mixer.DeviceRate());
+  level.Apply(out, frames, mixer.DeviceRate());
   if (BufferObserver observer = bufferObserver.load(std::memory_order_relaxed)) observer(out, frames);
 }
 
-bool OpenDevice() {
+bool Audio::OpenDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = deviceRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = deviceFrames;
+  wanted.userdata = this;
   wanted.callback = FeedMixer;
   SDL_AudioSpec got{};
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
@@ -80,6 +63,8 @@ bool OpenDevice() {
   SDL_PauseAudioDevice(device, 0);
   return true;
 }
+
+namespace {
 
 void NoSound(const std::string& why) {
   std::fprintf(stderr, "quendrel: no sound: %s; the game plays on silent\n", why.c_str());
@@ -101,7 +86,7 @@ bool CloseOnThreadOfItsOwn(SDL_AudioDeviceID id) {
 // Without a thread to close it on, the device is closed here once its thread has been seen
 // to go round again, within the same wait: that thread is then not held by the sound server
 // and comes back to see SDL's close. A thread that does not move is left as it is.
-bool CloseInPlace(SDL_AudioDeviceID id) {
+bool CloseInPlace(SDL_AudioDeviceID id, const std::atomic<unsigned>& deviceCalls) {
   const unsigned seen = deviceCalls.load(std::memory_order_acquire);
   const auto giveUp = std::chrono::steady_clock::now() + closeWait;
   while (deviceCalls.load(std::memory_order_acquire) == seen) {
@@ -112,9 +97,11 @@ bool CloseInPlace(SDL_AudioDeviceID id) {
   return true;
 }
 
+}  // namespace
+
 // SDL's close waits for the device's thread, which a stalled sound server holds for as long
 // as it stalls: the close runs on a thread of its own, and the game does not wait long.
-bool CloseDevice() {
+bool Audio::CloseDevice() {
   if (device == 0) return true;
   // Holding the device's lock, the game knows its thread is outside FeedMixer; from then on
   // that thread leaves the mixer alone.
@@ -135,13 +122,13 @@ bool CloseDevice() {
   } catch (const std::exception&) {
     // No thread or no memory to be had (a process short of address space): nothing was
     // started that could close the device.
-    closed = CloseInPlace(id);
+    closed = CloseInPlace(id, deviceCalls);
   }
   if (!closed) abandoned = true;
   return closed;
 }
 
-void CarryOnSilently(int64_t now) {
+void Audio::CarryOnSilently(int64_t now) {
   const int rate = mixer.DeviceRate();
   if (rate <= 0) return;
   // At most a second at a time: a long stop (the machine asleep) skips ahead.
@@ -153,17 +140,15 @@ void CarryOnSilently(int64_t now) {
   mixer.Mix(lost.scratch.data(), frames);
 }
 
-}  // namespace
-
-void ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
+void Audio::ObserveBuffers(BufferObserver observer) { bufferObserver = observer; }
 
 // Once a run. With no device the mixer keeps its rate of 0 and the game runs silent. A
 // driver asked for by name (SDL_AUDIODRIVER) is the only one tried.
-void AwaitAudio() {
+void Audio::Await() {
   if (!started) mixer.SetDeviceRate(deviceRate);
 }
 
-void OpenAudio() {
+void Audio::Open() {
   if (started) return;
   started = true;
   // Where the target has no list of its own, SDL's own order is the system's way to its sound.
@@ -183,14 +168,11 @@ void OpenAudio() {
     return;
   }
   TellStep("audio device open");
-  // A run that ends by exit() from elsewhere (Xlib does so when the display goes away)
-  // stops the device's thread before the mixer it reads is destroyed.
-  std::atexit([] { CloseAudio(); });
 }
 
 // False when the device was left closing on its own thread: SDL must then not be asked to
 // close its audio again.
-bool CloseAudio() {
+bool Audio::Close() {
   const bool closed = CloseDevice();
   mixer.SetDeviceRate(0);
   lost.now = false;
@@ -199,7 +181,7 @@ bool CloseAudio() {
 
 // The sound server went away or the device was unplugged: the game tries it again now and
 // then, and plays on meanwhile.
-void AudioDeviceRemoved(Uint32 removed) {
+void Audio::DeviceRemoved(Uint32 removed) {
   if (device == 0 || removed != device) return;
   CloseDevice();
   const int64_t now = NowMs();
@@ -212,7 +194,7 @@ void AudioDeviceRemoved(Uint32 removed) {
 // Once a frame: memory that ran out while heard music decoded is reported; while the device
 // is lost, time goes on for the sounds, and the device is tried again, each failure waiting
 // twice as long as the one before.
-void TendAudio() {
+void Audio::Tend() {
   CheckSoundLoads();
   if (!lost.now) return;
   const int64_t now = NowMs();
@@ -226,18 +208,34 @@ void TendAudio() {
   lost.retryAt = now + lost.retryWait;
 }
 
+// The backend's end, and exit() from elsewhere, which destroys the backend with the
+// program's other objects: the device's thread is stopped before the mixer it reads goes.
+void AudioRelease::operator()(Audio* audio) const {
+  audio->Close();
+  // Left to the device's thread, which may still call the callback with it.
+  if (audio->abandoned) return;
+  delete audio;
+}
+
 }  // namespace sdl
 
-ChannelHandle AllocateChannel() { return sdl::mixer.NewChannel(); }
+namespace {
+
+Mixer& GameMixer() { return sdl::TheBackend().audio->mixer; }
+
+}  // namespace
+
+ChannelHandle AllocateChannel() { return GameMixer().NewChannel(); }
 
 // Music still being decoded starts at once: the mixer plays what is decoded of it.
 ChannelHandle PlaySound(const SoundHandle& sound) {
   if (sound) ReadyToPlay(*sound);
-  ChannelHandle channel = sdl::mixer.NewChannel();
-  sdl::mixer.Start(channel, sound);
+  Mixer& mixer = GameMixer();
+  ChannelHandle channel = mixer.NewChannel();
+  mixer.Start(channel, sound);
   return channel;
 }
 
-bool ChannelPlaying(const ChannelHandle& channel) { return sdl::mixer.Playing(channel); }
+bool ChannelPlaying(const ChannelHandle& channel) { return GameMixer().Playing(channel); }
 
-void StopChannel(const ChannelHandle& channel) { sdl::mixer.Stop(channel); }
+void StopChannel(const ChannelHandle& channel) { GameMixer().Stop(channel); }

@@ -18,4 +18,6 @@ void DestroyBackend() { backend.reset(); }
 
 Backend& TheBackend() { return *backend; }
 
+Backend* BackendIfAny() { return backend.get(); }
+
 }  // namespace sdl

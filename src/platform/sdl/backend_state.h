@@ -3,7 +3,9 @@
 // passed from there to what needs each part.
 #pragma once
 
+#include "audio.h"
 #include "clock.h"
+#include "controllers.h"
 #include "display.h"
 #include "input.h"
 #include "program.h"
@@ -20,6 +22,10 @@ struct Backend {
   DrawingState drawing;
   Input input;
   RunClock clock;
+  // the sound side: the audio device with the game's mixer and the level it is heard at
+  // (audio.cpp, sound_level.cpp), and the game controllers (controllers.cpp)
+  AudioHold audio{new Audio};
+  Controllers controllers;
 };
 
 // Called by StartPlatform first thing: makes the run's backend.
@@ -31,5 +37,8 @@ void DestroyBackend();
 // which hands them nothing to reach it by. Asked only between MakeBackend and
 // DestroyBackend.
 Backend& TheBackend();
+// The run's backend, or null before MakeBackend and after DestroyBackend: for the page's
+// calls into the game (web/page.cpp), which its script may make once the run has ended.
+Backend* BackendIfAny();
 
 }  // namespace sdl

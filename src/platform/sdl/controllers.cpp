@@ -19,26 +19,22 @@
 #include "pad_controls.h"
 #include "target.h"
 
+namespace sdl {
+
 namespace {
-
-struct Controller {
-  SDL_JoystickID id;
-  SDL_GameController* controller;
-  PadKeys keys;
-};
-
-std::vector<Controller> controllers;
 
 void Send(const WindowMessage& message) { sdl::TheBackend().input.messages.TakeIn(message); }
 
-Controller* Find(SDL_JoystickID id) {
+}  // namespace
+
+Controllers::Controller* Controllers::Find(SDL_JoystickID id) {
   for (Controller& c : controllers) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
 
-void Plugged(int deviceIndex) {
+void Controllers::Plugged(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) return;
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -50,7 +46,7 @@ void Plugged(int deviceIndex) {
 }
 
 // Whatever it held goes up with it.
-void Unplugged(SDL_JoystickID id) {
+void Controllers::Unplugged(SDL_JoystickID id) {
   for (auto it = controllers.begin(); it != controllers.end(); ++it) {
     if (it->id != id) continue;
     it->keys.LetGoOfAll(Send);
@@ -59,6 +55,8 @@ void Unplugged(SDL_JoystickID id) {
     return;
   }
 }
+
+namespace {
 
 bool ControlFor(Uint8 button, PadControl& control) {
   switch (button) {
@@ -74,11 +72,15 @@ bool ControlFor(Uint8 button, PadControl& control) {
   }
 }
 
-void PlugInThoseKnown() {
+}  // namespace
+
+void Controllers::PlugInThoseKnown() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (SDL_IsGameController(i)) Plugged(i);
   }
 }
+
+namespace {
 
 // Mappings the player keeps beside the program, for a controller SDL does not know, in the
 // format of SDL's own (each line for its platform: "platform:Linux," or "platform:Windows,").
@@ -93,13 +95,6 @@ constexpr int64_t mappingsBudgetNs = 2'000'000;
 
 // A page has no folder beside it that a player could put the file in.
 const bool filesBesideProgram = sdl::TheTarget().filesBesideProgram;
-
-struct Mappings {
-  bool started = false;
-  std::vector<std::string> lines;  // for this platform, in the file's order
-  size_t added = 0;
-};
-Mappings mappings;
 
 std::string ShownPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -158,7 +153,7 @@ std::vector<std::string> LinesForThisPlatform(const std::string& text) {
 
 // None there: SDL's own mappings alone, without a word. A file that cannot be read, or that
 // is no file, is named with why.
-void ReadMappingsBesideProgram() {
+void ReadMappingsBesideProgram(std::vector<std::string>& lines) {
   char* base = SDL_GetBasePath();
   if (!base) return;
   const std::string folder = base;
@@ -186,15 +181,12 @@ void ReadMappingsBesideProgram() {
     std::fprintf(stderr, "quendrel: the controller mappings in %s are longer than 1 MiB: only the first MiB was read\n",
                  ShownPath(path).c_str());
   }
-  mappings.lines = LinesForThisPlatform(text);
+  lines = LinesForThisPlatform(text);
 }
 
 }  // namespace
 
-namespace sdl {
-
-void StartControllers() {
-  static bool started = false;
+void Controllers::Start() {
   if (started) return;
   started = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -206,11 +198,11 @@ void StartControllers() {
   sdl::TellStep("controllers started");
 }
 
-void TendControllers() {
+void Controllers::Tend() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   if (!mappings.started) {
     mappings.started = true;
-    if (filesBesideProgram) ReadMappingsBesideProgram();
+    if (filesBesideProgram) ReadMappingsBesideProgram(mappings.lines);
     sdl::TellStep("controller mappings read");
   }
   if (mappings.added == mappings.lines.size()) return;
@@ -225,7 +217,7 @@ void TendControllers() {
   PlugInThoseKnown();
 }
 
-bool TakeInControllerEvent(const SDL_Event& event) {
+bool Controllers::TakeIn(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: Plugged(event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: Unplugged(event.cdevice.which); return true;

@@ -158,10 +158,10 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // Without a display the game goes no further, and has nothing to say about its sound. The
   // device opens once the first frame is on the screen (PresentFrame): what plays before
   // then waits in the mixer.
-  if (video) devicesBehindFirstFrame ? sdl::AwaitAudio() : sdl::OpenAudio();
+  if (video) devicesBehindFirstFrame ? sdl::TheBackend().audio->Await() : sdl::TheBackend().audio->Open();
   CloseDisplay();
   if (!video) return false;
-  if (!devicesBehindFirstFrame) sdl::StartControllers();
+  if (!devicesBehindFirstFrame) sdl::TheBackend().controllers.Start();
   const bool fullscreen = depth != 0;
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
   if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
@@ -302,7 +302,7 @@ void PresentFrame(int) {
   sdl::Backend& backend = sdl::TheBackend();
   Display& display = backend.display;
   backend.input.LookAgain();
-  sdl::TendAudio();
+  backend.audio->Tend();
   if (!display.window) return;
   PresentScheduled(display);
   // What the first frame does not need starts once it is on the screen: the music's
@@ -312,9 +312,9 @@ void PresentFrame(int) {
     display.decodersLetGo = true;
     LetDecodersGo();
   }
-  sdl::OpenAudio();
-  sdl::StartControllers();
-  sdl::TendControllers();
+  sdl::TheBackend().audio->Open();
+  sdl::TheBackend().controllers.Start();
+  sdl::TheBackend().controllers.Tend();
   sdl::ApplyWindowStyle();
   backend.input.ApplyPendingPointer();
 }

@@ -93,11 +93,11 @@ bool ForThisWindow(const Display& display, Uint32 windowId) {
 }
 
 void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
-  if (TakeSoundKey(event)) return;
+  if (TheBackend().audio->level.TakeKey(event)) return;
   switch (event.type) {
     case SDL_QUIT: Send(input, WindowMessage::close); break;  // SIGINT or SIGTERM
     case SDL_AUDIODEVICEREMOVED:
-      if (!event.adevice.iscapture) AudioDeviceRemoved(event.adevice.which);
+      if (!event.adevice.iscapture) TheBackend().audio->DeviceRemoved(event.adevice.which);
       break;
     case SDL_WINDOWEVENT:
       if (ForThisWindow(display, event.window.windowID)) TakeInWindowEvent(input, event.window);
@@ -131,7 +131,7 @@ void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       if (ForThisWindow(display, event.wheel.windowID)) Send(input, WindowMessage::mouseWheel);
       break;
-    default: TakeInControllerEvent(event); break;
+    default: TheBackend().controllers.TakeIn(event); break;
   }
 }
 

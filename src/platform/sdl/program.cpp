@@ -136,7 +136,7 @@ void ShutDown() {
   bool started = false;
   EarlyVideoDone(started);
   CloseDisplay();
-  if (sdl::CloseAudio()) {
+  if (sdl::TheBackend().audio->Close()) {
     SDL_Quit();
   } else {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio.h"
+#include "backend_state.h"
 #include "clock.h"
 #include "controllers.h"
 #include "display.h"

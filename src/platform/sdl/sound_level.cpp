@@ -12,13 +12,6 @@ namespace {
 constexpr float switchSeconds = 0.02f;
 constexpr float hideSeconds = 0.25f;
 
-std::atomic<bool> off{false};
-std::atomic<bool> hidden{false};
-void (*switchTold)(bool) = nullptr;
-LevelSlide deviceSlide;  // the device thread's
-// After M went down, the letter it types is the sound's too.
-bool letterPending = false;
-
 bool IsSoundKey(const SDL_KeyboardEvent& key) {
   return key.keysym.scancode == SDL_SCANCODE_M &&
          (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
@@ -26,19 +19,20 @@ bool IsSoundKey(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-void SetSoundOff(bool isOff) { off.store(isOff, std::memory_order_relaxed); }
+void SoundLevel::SetOff(bool isOff) { off.store(isOff, std::memory_order_relaxed); }
 
-bool SoundOff() { return off.load(std::memory_order_relaxed); }
+bool SoundLevel::Off() const { return off.load(std::memory_order_relaxed); }
 
-void SetSoundHidden(bool isHidden) { hidden.store(isHidden, std::memory_order_relaxed); }
+void SoundLevel::SetHidden(bool isHidden) { hidden.store(isHidden, std::memory_order_relaxed); }
 
-void WhenSoundSwitched(void (*told)(bool)) { switchTold = told; }
+void SoundLevel::WhenSwitched(void (*told)(bool)) { switchTold = told; }
 
-void ApplySoundLevel(int16_t* samples, int frames, int rate) { deviceSlide.Apply(samples, frames, rate); }
+void SoundLevel::Apply(int16_t* samples, int frames, int rate) {
+  deviceSlide.Apply(samples, frames, rate, off.load(std::memory_order_relaxed),
+                    hidden.load(std::memory_order_relaxed));
+}
 
-void LevelSlide::Apply(int16_t* samples, int frames, int rate) {
-  const bool isOff = off.load(std::memory_order_relaxed);
-  const bool isHidden = hidden.load(std::memory_order_relaxed);
+void LevelSlide::Apply(int16_t* samples, int frames, int rate, bool isOff, bool isHidden) {
   const float target = isOff || isHidden ? 0.0f : 1.0f;
   if (isHidden) slow_ = true;
   if (isOff && !isHidden) slow_ = false;
@@ -58,14 +52,14 @@ void LevelSlide::Apply(int16_t* samples, int frames, int rate) {
   }
 }
 
-bool TakeSoundKey(const SDL_Event& event) {
+bool SoundLevel::TakeKey(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
       letterPending = false;
       if (!IsSoundKey(event.key)) return false;
       if (event.key.repeat == 0) {
-        SetSoundOff(!SoundOff());
-        if (switchTold) switchTold(SoundOff());
+        SetOff(!Off());
+        if (switchTold) switchTold(Off());
       }
       letterPending = true;
       return true;

@@ -91,18 +91,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_track_coming(const char* path) { T
 // the page's message, until the player reloads.
 extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_halt() { emscripten_pause_main_loop(); }
 
-// The page's sound button, and the choice it kept from an earlier visit.
-extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) { sdl::SetSoundOff(off != 0); }
+// The page's sound button, and the choice it kept from an earlier visit, told just after the
+// game's start, which may have ended the run already: there is then no sound to set.
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_muted(int off) {
+  if (sdl::Backend* backend = sdl::BackendIfAny()) backend->audio->level.SetOff(off != 0);
+}
 
 // The tab went to the background (1) or came back (0).
-extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_hidden(int hidden) { sdl::SetSoundHidden(hidden != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void quendrel_set_hidden(int hidden) {
+  if (sdl::Backend* backend = sdl::BackendIfAny()) backend->audio->level.SetHidden(hidden != 0);
+}
 
 namespace sdl::page {
 
 void DisplayOpened(bool fullscreen) {
   maximiseAsked = false;
   // The M key told to the page, which shows the choice and keeps it for the next visit.
-  WhenSoundSwitched([](bool off) { TellPageSound(off ? 1 : 0); });
+  TheBackend().audio->level.WhenSwitched([](bool off) { TellPageSound(off ? 1 : 0); });
   TellPageDisplay(fullscreen ? 1 : 0);
 }
 
