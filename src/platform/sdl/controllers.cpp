@@ -93,9 +93,6 @@ constexpr size_t mappingsRead = 1 << 20;
 // SDL's time for the lines of one frame.
 constexpr int64_t mappingsBudgetNs = 2'000'000;
 
-// A page has no folder beside it that a player could put the file in.
-const bool filesBesideProgram = sdl::TheTarget().filesBesideProgram;
-
 std::string ShownPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
@@ -202,7 +199,8 @@ void Controllers::Tend() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   if (!mappings.started) {
     mappings.started = true;
-    if (filesBesideProgram) ReadMappingsBesideProgram(mappings.lines);
+    // A page has no folder beside it that a player could put the file in.
+    if (TheTarget().filesBesideProgram) ReadMappingsBesideProgram(mappings.lines);
     sdl::TellStep("controller mappings read");
   }
   if (mappings.added == mappings.lines.size()) return;

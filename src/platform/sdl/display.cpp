@@ -140,12 +140,11 @@ int WatchWindow(void* watched, SDL_Event* event) {
   return 1;
 }
 
-}  // namespace
+// Whether the audio device and the controllers come up behind the first frame, or before the
+// window where they would hold the title still (target.h).
+bool DevicesBehindFirstFrame() { return sdl::TheTarget().devicesBehindFirstFrame; }
 
-// On Windows the audio device and the controllers may take long to come up (under Wine tens
-// of milliseconds, seconds in a fresh prefix): behind the first frame they would hold the
-// title still, so there they come up before the window. Elsewhere they come behind it.
-const bool devicesBehindFirstFrame = sdl::TheTarget().devicesBehindFirstFrame;
+}  // namespace
 
 // SDL's video comes up, and the window opens, while the music is still decoding. Without
 // video the game has loaded all the same, and this says why.
@@ -158,10 +157,10 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   // Without a display the game goes no further, and has nothing to say about its sound. The
   // device opens once the first frame is on the screen (PresentFrame): what plays before
   // then waits in the mixer.
-  if (video) devicesBehindFirstFrame ? sdl::TheBackend().audio->Await() : sdl::TheBackend().audio->Open();
+  if (video) DevicesBehindFirstFrame() ? sdl::TheBackend().audio->Await() : sdl::TheBackend().audio->Open();
   CloseDisplay();
   if (!video) return false;
-  if (!devicesBehindFirstFrame) sdl::TheBackend().controllers.Start();
+  if (!DevicesBehindFirstFrame()) sdl::TheBackend().controllers.Start();
   const bool fullscreen = depth != 0;
   // Only a window is sized and placed in the desktop's units: going fullscreen asks nothing.
   if (!fullscreen) display.scale = sdl::WindowScaleOnMonitor(width, height);
