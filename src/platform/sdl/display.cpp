@@ -39,6 +39,20 @@ void SetIcon(SDL_Window* window) {
 // fullscreen and a window in place. SDL destroys it as it quits.
 SDL_Window* keptWindow = nullptr;
 
+// The window's name in the window system's own properties and its icon at every size cost
+// a millisecond or more of the window's opening (the icon's pixels handed to the X server),
+// and the window's first frame needs neither: SDL has named it as it made it, and the icon
+// comes a frame later.
+bool unnamed = false;
+
+void NameWindow() {
+  if (!unnamed || !display.window) return;
+  unnamed = false;
+  SetIcon(display.window);
+  sdl::IdentifyWindow(display.window, sdl::AppTitle());
+  sdl::TellStep("window named");
+}
+
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
@@ -186,9 +200,8 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   sdl::TellStep("window made");
   sdl::PrepareFramebuffer();
   if (!fullscreen) sdl::StyleNewWindow(window);
-  SetIcon(window);
-  sdl::IdentifyWindow(window, sdl::AppTitle());
-  sdl::TellStep("window named");
+  // Named and given its icon once its first frame is on the screen (PresentFrame).
+  unnamed = true;
 
   static const bool watching = (SDL_AddEventWatch(WatchWindow, nullptr), true);
   (void)watching;
@@ -312,9 +325,10 @@ void PresentFrame(int) {
   sdl::TendAudio();
   if (!display.window) return;
   PresentScheduled();
-  // What the first frame does not need starts once it is on the screen: the music's
-  // decoders, held back while the window opened, then the audio device, which plays what
-  // the game started meanwhile, and the controllers.
+  // What the first frame does not need starts once it is on the screen: the window's name
+  // and icon, the music's decoders, held back while the window opened, then the audio
+  // device, which plays what the game started meanwhile, and the controllers.
+  NameWindow();
   static bool decodersLetGo = false;
   if (!decodersLetGo) {
     decodersLetGo = true;
