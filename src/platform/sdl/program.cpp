@@ -146,8 +146,34 @@ bool AddressSpaceCapped() {
 #endif
 }
 
+// As SDL's video starts, Xlib reads the compose tables of the player's locale for SDL's
+// input method (some 6000 lines for UTF-8, over half of SDL's start here), so that dead keys
+// and the compose key put letters together in typed text. The game reads keys, and of typed
+// text only whether a letter was typed, never which composed letter: while video starts, the
+// table is an empty one, unless the player named one of their own (XCOMPOSEFILE), and the
+// environment is put back once video is up. Set and put back on the game's thread, before
+// the video thread starts and after it has ended.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+bool composeTablesSkipped = false;
+
+void SkipComposeTables() {
+  if (!composeTablesSkipped && !SDL_getenv("XCOMPOSEFILE")) {
+    composeTablesSkipped = setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
+  }
+}
+
+void PutBackComposeTables() {
+  if (composeTablesSkipped) unsetenv("XCOMPOSEFILE");
+  composeTablesSkipped = false;
+}
+#else
+void SkipComposeTables() {}
+void PutBackComposeTables() {}
+#endif
+
 void StartVideoEarly() {
   if (!sdl::VideoMayStartOffMainThread()) return;
+  SkipComposeTables();
   // Under a cap on the address space, video comes up now, on the game's thread, before the
   // loads take their share: the X libraries leave some of their own allocations unchecked,
   // and one of those failing is a crash, where the game's own loads fail with a message.
@@ -157,6 +183,7 @@ void StartVideoEarly() {
     } catch (const std::bad_alloc&) {
       StopOutOfMemory("starting the window system");
     }
+    PutBackComposeTables();
     return;
   }
   try {
@@ -235,10 +262,13 @@ bool VideoSeen() {
 
 bool StartVideo() {
   if (bool started = false; EarlyVideoDone(started)) {
+    PutBackComposeTables();
     if (earlyVideo.outOfMemory) throw std::bad_alloc();
     return started;
   }
-  return BringVideoUp();
+  const bool started = BringVideoUp();
+  PutBackComposeTables();
+  return started;
 }
 
 void LoseDisplay(const std::string& why) { LoseDisplay(why.c_str()); }
