@@ -29,6 +29,18 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// The window's name in the window system's own properties and its icon at every size cost
+// a millisecond or more of the window's opening (the icon's pixels handed to the X server),
+// and the window's first frame needs neither: SDL has named it as it made it, and the icon
+// comes a frame later.
+void NameWindow(Display& display) {
+  if (!display.unnamed || !display.window) return;
+  display.unnamed = false;
+  SetIcon(display.window);
+  sdl::IdentifyWindow(display.window, sdl::AppTitle());
+  sdl::TellStep("window named");
+}
+
 // On the monitor that held the last display: fullscreen fills that monitor.
 SDL_Window* MakeWindow(const Display& display, int width, int height, bool fullscreen) {
   Uint32 flags = SDL_WINDOW_SHOWN;
@@ -171,9 +183,8 @@ bool OpenDisplay(int width, int height, int depth, int refreshRate, int) {
   sdl::TellStep("window made");
   sdl::PrepareFramebuffer();
   if (!fullscreen) sdl::StyleNewWindow(window);
-  SetIcon(window);
-  sdl::IdentifyWindow(window, sdl::AppTitle());
-  sdl::TellStep("window named");
+  // Named and given its icon once its first frame is on the screen (PresentFrame).
+  display.unnamed = true;
 
   SDL_AddEventWatch(WatchWindow, &display);
   backend.input.heldKeys.Watch();
@@ -304,9 +315,10 @@ void PresentFrame(int) {
   backend.audio->Tend();
   if (!display.window) return;
   PresentScheduled(display);
-  // What the first frame does not need starts once it is on the screen: the music's
-  // decoders, held back while the window opened, then the audio device, which plays what
-  // the game started meanwhile, and the controllers.
+  // What the first frame does not need starts once it is on the screen: the window's name
+  // and icon, the music's decoders, held back while the window opened, then the audio
+  // device, which plays what the game started meanwhile, and the controllers.
+  NameWindow(display);
   if (!display.decodersLetGo) {
     display.decodersLetGo = true;
     LetDecodersGo();

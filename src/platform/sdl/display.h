@@ -75,6 +75,9 @@ struct Display {
   PresentObserver presentObserver = nullptr;
   // The music's decoders, held back while the first window opened, have been let go.
   bool decodersLetGo = false;
+  // The window has yet to be given its name in the window system's own terms and its icon,
+  // which its first frame does not need (PresentFrame gives them).
+  bool unnamed = false;
   ShowRects show;
 };
 

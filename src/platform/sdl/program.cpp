@@ -76,17 +76,29 @@ bool BringVideoUp() {
   return true;
 }
 
-// SDL's video comes up on a thread of its own while the game loads its pictures and
-// sounds, which call nothing of SDL; the first use of video waits for it. Only where the
-// system has threads to spare and the build's window systems may all be started off the
-// main thread (X11 and Wayland may).
+// Whether the game runs under a cap on its address space (ulimit -v).
 bool AddressSpaceCapped() {
   const auto capped = sdl::TheTarget().addressSpaceCapped;
   return capped && capped();
 }
 
+// What the system has the environment say to SDL's video only while it starts: told on the
+// game's thread, before the video thread starts and after it has ended.
+void VideoStarting() {
+  if (const auto starting = sdl::TheTarget().videoStarting) starting();
+}
+
+void VideoStarted() {
+  if (const auto started = sdl::TheTarget().videoStarted) started();
+}
+
+// SDL's video comes up on a thread of its own while the game loads its pictures and
+// sounds, which call nothing of SDL; the first use of video waits for it. Only where the
+// system has threads to spare and the build's window systems may all be started off the
+// main thread (X11 and Wayland may).
 void StartVideoEarly() {
   if (!sdl::TheTarget().threads || !sdl::VideoMayStartOffMainThread()) return;
+  VideoStarting();
   // Under a cap on the address space, video comes up now, on the game's thread, before the
   // loads take their share: the X libraries leave some of their own allocations unchecked,
   // and one of those failing is a crash, where the game's own loads fail with a message.
@@ -96,6 +108,7 @@ void StartVideoEarly() {
     } catch (const std::bad_alloc&) {
       StopOutOfMemory("starting the window system");
     }
+    VideoStarted();
     return;
   }
   sdl::ProgramState::EarlyVideo& earlyVideo = Program().earlyVideo;
@@ -161,10 +174,13 @@ bool VideoSeen() {
 
 bool StartVideo() {
   if (bool started = false; EarlyVideoDone(started)) {
+    VideoStarted();
     if (Program().earlyVideo.outOfMemory) throw std::bad_alloc();
     return started;
   }
-  return BringVideoUp();
+  const bool started = BringVideoUp();
+  VideoStarted();
+  return started;
 }
 
 void LoseDisplay(const std::string& why) { LoseDisplay(why.c_str()); }

@@ -80,6 +80,11 @@ struct Target {
   bool (*startSdl)() = nullptr;
   // Whether the game runs under a cap on its address space (ulimit -v); null: it cannot.
   bool (*addressSpaceCapped)() = nullptr;
+  // Called on the game's thread before SDL's video starts, and once it is up (or could not
+  // come up) and the thread that brought it up has ended: what the environment says to SDL's
+  // video only while it starts.
+  void (*videoStarting)() = nullptr;
+  void (*videoStarted)() = nullptr;
 
   // Hooks of the devices and files (audio.cpp, controllers.cpp, hand_over.cpp).
   // The audio drivers SDL is to try, in order, where the player named none (SDL_AUDIODRIVER);

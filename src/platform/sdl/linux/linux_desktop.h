@@ -16,6 +16,10 @@ std::string AudioDrivers();
 // run of the program of its own, which goes whenever the game goes.
 void ShowErrorBox(const std::string& what, SDL_Window* parent);
 void ShowAskedErrorBox();
+// The videoStarting and videoStarted hooks (compose_tables.cpp): SDL's video started without
+// reading the locale's compose tables, and the environment put back.
+void SkipComposeTables();
+void PutBackComposeTables();
 // The game's window on an X server or a Wayland compositor (window_buttons.cpp).
 extern const TargetWindow window;
 

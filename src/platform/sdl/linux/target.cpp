@@ -107,6 +107,8 @@ const Target linuxTarget{
     .beforeSdl = NameWindowsAfterTheMenuEntry,
     .startSdl = StartSdlWithoutLaunchingABus,
     .addressSpaceCapped = AddressSpaceCapped,
+    .videoStarting = linux_desktop::SkipComposeTables,
+    .videoStarted = linux_desktop::PutBackComposeTables,
     .audioDrivers = linux_desktop::AudioDrivers,
     .takeInPixels = TakeInPixels,
     .showErrorBox = linux_desktop::ShowErrorBox,

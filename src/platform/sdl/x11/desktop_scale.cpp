@@ -1,7 +1,7 @@
 // The scale an X desktop asks for: the Xft.dpi resource that desktops set (GNOME, KDE and the
 // others write it into the screen's resources, 192 for twice the size), over 96. Read through
 // a short connection of its own, before the window is made: Xlib fetches the resources as it
-// connects.
+// connects. For the first window it is read as soon as SDL's video is up, beside the loads.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,7 +26,9 @@ double XftDpiIn(const char* resources) {
   return 0.0;
 }
 
-double DesktopScale() {
+namespace {
+
+double DesktopScaleNow() {
   using Open = ::Display* (*)(const char*);
   using Resources = char* (*)(::Display*);
   using Close = int (*)(::Display*);
@@ -39,6 +41,23 @@ double DesktopScale() {
   const double dpi = XftDpiIn(resources(connection));
   close(connection);
   return dpi > 0.0 ? dpi / 96.0 : 1.0;
+}
+
+// Read as video comes up, on the thread that brought it up, and taken by the first window:
+// the game's thread waits for that thread before it opens a display. 0 once taken, and once
+// the first display has opened (a fullscreen one asks for no scale).
+double readAhead = 0.0;
+
+}  // namespace
+
+void ReadDesktopScaleAhead() { readAhead = DesktopScaleNow(); }
+
+void ForgetDesktopScaleAhead() { readAhead = 0.0; }
+
+double DesktopScale() {
+  const double scale = readAhead > 0.0 ? readAhead : DesktopScaleNow();
+  readAhead = 0.0;
+  return scale;
 }
 
 }  // namespace sdl::x11

@@ -55,6 +55,11 @@ bool PaintsItsOwnBlack(SDL_Window* window);
 // (RESOURCE_MANAGER's text) give as Xft.dpi, 0 for none.
 double DesktopScale();
 double XftDpiIn(const char* resources);
+// Once SDL's video is up, on the thread that brought it up: the scale read for the first
+// window, which takes it in place of a connection of its own; and as each display has
+// opened, whatever was not taken is dropped.
+void ReadDesktopScaleAhead();
+void ForgetDesktopScaleAhead();
 // frame_extents.cpp. As a window opens on a desktop that asks for a scale, before it is
 // made: the frame the window manager puts round a new window (_NET_REQUEST_FRAME_EXTENTS),
 // on a short connection of its own; false where no answer comes in time.
