@@ -80,8 +80,8 @@ Phase Idle(double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
-  sdl::ObservePresents(Presented);
-  bench::StartGame(argc, argv);
+  // Told of every present from the platform's start on, the new display's own included.
+  bench::StartGame(argc, argv, [] { sdl::ObservePresents(Presented); });
   for (int i = 0; i < 60; ++i) Frame();  // the window settles, the music plays
   const Phase window = Idle(seconds);
 

@@ -1,6 +1,8 @@
 // The run's one backend.
 #include "backend_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace sdl {
@@ -16,7 +18,15 @@ void MakeBackend() { backend = std::make_unique<Backend>(); }
 
 void DestroyBackend() { backend.reset(); }
 
-Backend& TheBackend() { return *backend; }
+// Asked before StartPlatform or after the end, a program of ours is wrong: it says so and
+// stops, where it would otherwise read through a null pointer.
+Backend& TheBackend() {
+  if (!backend) {
+    std::fputs("quendrel: the platform was asked for before it started or after it ended\n", stderr);
+    std::abort();
+  }
+  return *backend;
+}
 
 Backend* BackendIfAny() { return backend.get(); }
 
