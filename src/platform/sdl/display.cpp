@@ -136,7 +136,7 @@ void PresentScheduled(Display& display) {
 // opening to its closing, the display given to SDL with the watch.
 int WatchWindow(void* watched, SDL_Event* event) {
   Display& display = *static_cast<Display*>(watched);
-  if (event->type == SDL_WINDOWEVENT && display.window && event->window.windowID == display.windowId) {
+  if (event->type == SDL_WINDOWEVENT && display.Shows(event->window.windowID)) {
     switch (event->window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESIZED: display.frames.ForgetDrawn(); break;

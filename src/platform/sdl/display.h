@@ -38,6 +38,9 @@ struct Display {
 
   SDL_Window* window = nullptr;  // null while no display is open
   Uint32 windowId = 0;
+  // Whether the window SDL names by this id (an event's, or the game's handle) is the open
+  // display's.
+  bool Shows(std::uintptr_t id) const { return window && id == windowId; }
   bool fullscreen = false;
   int32_t style = 0;  // the window's buttons, as the game last set them
   // A fullscreen key was pressed in the window: to the game, its maximise box was.

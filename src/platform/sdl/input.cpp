@@ -88,10 +88,6 @@ bool TakeInFullscreenKey(Input& input, const Display& display, const SDL_Keyboar
   return true;
 }
 
-bool ForThisWindow(const Display& display, Uint32 windowId) {
-  return display.window && windowId == display.windowId;
-}
-
 void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
   if (TheBackend().audio->level.TakeKey(event)) return;
   switch (event.type) {
@@ -100,11 +96,11 @@ void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
       if (!event.adevice.iscapture) TheBackend().audio->DeviceRemoved(event.adevice.which);
       break;
     case SDL_WINDOWEVENT:
-      if (ForThisWindow(display, event.window.windowID)) TakeInWindowEvent(input, event.window);
+      if (display.Shows(event.window.windowID)) TakeInWindowEvent(input, event.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (ForThisWindow(display, event.key.windowID) && !TakeInFullscreenKey(input, display, event.key)) {
+      if (display.Shows(event.key.windowID) && !TakeInFullscreenKey(input, display, event.key)) {
         const int key = VirtualKeyForUsage(event.key.keysym.scancode);
         if (event.type == SDL_KEYDOWN) {
           Send(input, WindowMessage::keyDown, key, event.key.repeat != 0);
@@ -114,22 +110,22 @@ void TakeIn(Input& input, const Display& display, const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      if (ForThisWindow(display, event.text.windowID)) TakeInTypedText(input, event.text.text);
+      if (display.Shows(event.text.windowID)) TakeInTypedText(input, event.text.text);
       break;
     case SDL_MOUSEMOTION:
-      if (ForThisWindow(display, event.motion.windowID)) {
+      if (display.Shows(event.motion.windowID)) {
         PointerEnters(input);
         Send(input, WindowMessage::mouseMove);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (ForThisWindow(display, event.button.windowID)) {
+      if (display.Shows(event.button.windowID)) {
         Send(input, event.type == SDL_MOUSEBUTTONDOWN ? WindowMessage::mouseDown : WindowMessage::mouseUp);
       }
       break;
     case SDL_MOUSEWHEEL:
-      if (ForThisWindow(display, event.wheel.windowID)) Send(input, WindowMessage::mouseWheel);
+      if (display.Shows(event.wheel.windowID)) Send(input, WindowMessage::mouseWheel);
       break;
     default: TheBackend().controllers.TakeIn(event); break;
   }

@@ -11,8 +11,7 @@ namespace {
 const sdl::TargetWindow& Window() { return *sdl::TheTarget().window; }
 
 bool IsCurrent(WindowHandle window) {
-  const sdl::Display& display = sdl::TheBackend().display;
-  return window != 0 && display.window && window == display.windowId;
+  return sdl::TheBackend().display.Shows(window);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr int frameWaitMs = 200;
 
 SDL_Window* CurrentWindow(WindowHandle window) {
   const sdl::Display& display = sdl::TheBackend().display;
-  return window != 0 && display.window && window == display.windowId ? display.window : nullptr;
+  return display.Shows(window) ? display.window : nullptr;
 }
 
 struct Borders {

@@ -18,7 +18,7 @@ TRect WholeDesktop() {
 
 bool CanvasMaximised(WindowHandle window) {
   const sdl::Display& display = sdl::TheBackend().display;
-  return window != 0 && display.window && window == display.windowId && !display.fullscreen &&
+  return display.Shows(window) && !display.fullscreen &&
          (display.style & styleMaximiseBox) != 0 && sdl::page::Maximised();
 }
 
